@@ -1,0 +1,94 @@
+#include "core/frame_loop.hpp"
+
+#include "core/game.hpp"
+#include "core/phases.hpp"
+#include "core/ship_control.hpp"
+#include "core/start_values.hpp"
+#include "objects/hazards.hpp"
+#include "objects/orbs.hpp"
+#include "presentation/ending.hpp"
+#include "presentation/flight_scene.hpp"
+#include "presentation/sound_cues.hpp"
+#include "presentation/title_screen.hpp"
+
+namespace zemrak {
+
+namespace {
+constexpr float framePauseSeconds = 0.1f;
+}  // namespace
+
+void startUp(Game& game) {
+    Display& display = game.platform.display;
+    // A freshly constructed display is the selected mode: both pages blank, drawing on page 1.
+    display.setTextColour(15);
+    captureSprites(display, game.sprites);
+    display.clear();
+    setStartValues(game);
+}
+
+bool runFrame(Game& game) {
+    GameState& s = game.state;
+    Platform& platform = game.platform;
+
+    platform.host.collectKeys(platform.keyboard);
+    s.key = platform.keyboard.read();
+
+    steerShip(game);
+    handleStartKey(game);
+    updateFinishZone(game);
+    testEdgeCrash(game);
+    testFinish(game);
+    driftShip(game);
+
+    stepShieldOrb(game);
+    for (int orb = 1; orb <= energyOrbCount; ++orb) {
+        stepEnergyOrb(game, orb);
+    }
+    for (int hazard = 1; hazard <= hazardCount; ++hazard) {
+        stepHazard(game, hazard);
+    }
+    updateHazardSpeedBonus(game);
+    checkMilestones(game);
+
+    collideOrbs(game);
+    collideHazards(game);
+    separateEnergyOrbs(game);
+
+    if (s.onTitle == 0) {
+        steadyShip(game);
+        drawFlightScene(game);
+    } else if (s.endingActive == 1) {
+        drawEnding(game);
+    } else {
+        drawTitle(game);
+    }
+
+    endFrame(game);
+    return s.key.is(keys::escape);
+}
+
+void endFrame(Game& game) {
+    GameState& s = game.state;
+    Platform& platform = game.platform;
+    platform.display.show();
+    platform.host.showPage(platform.display.shownPage());
+    // The pause counts from the moment the frame became visible, so a slow frame is not made
+    // up for later.
+    waitForClock(platform.host, platform.clock(), framePauseSeconds);
+    if (s.onTitle == 0) {
+        s.flightTicks = s.flightTicks + 1;
+    }
+    if (s.endingActive == 1) {
+        s.endingTicks = s.endingTicks + 1;
+    }
+    platform.display.clear();
+}
+
+void closeGame(Game& game) {
+    Platform& platform = game.platform;
+    platform.display.clear();
+    playCue(game, SoundCue::exit);
+    platform.keyboard.discardAll();
+}
+
+}  // namespace zemrak

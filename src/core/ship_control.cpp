@@ -1,0 +1,83 @@
+#include "core/ship_control.hpp"
+
+#include "core/game.hpp"
+#include "core/random_between.hpp"
+
+namespace zemrak {
+
+void steerShip(Game& game) {
+    GameState& s = game.state;
+    if (s.inputEnabled != 1) {
+        return;
+    }
+    // Near an edge the full step gives way to a one-pixel step, which nothing bounds: the
+    // steadying before the picture brings the ship back.
+    const bool shielded = s.shieldActive == 1;
+    const float step = shielded ? 15.0f : 5.0f;
+    if (s.key.isExtended(keys::right)) {
+        const float limit = shielded ? s.screenWidth - (s.shipWidth + 15)
+                                     : s.screenWidth - (s.shipWidth + 5);
+        s.shipX += s.shipX < limit ? step : 1;
+    } else if (s.key.isExtended(keys::left)) {
+        s.shipX -= s.shipX > step ? step : 1;
+    } else if (s.key.isExtended(keys::up)) {
+        s.shipY -= s.shipY > step ? step : 1;
+    } else if (s.key.isExtended(keys::down)) {
+        const float limit = shielded ? s.screenHeight - (s.shipHeight + 15)
+                                     : s.screenHeight - (s.shipHeight + 5);
+        s.shipY += s.shipY < limit ? step : 1;
+    } else {
+        return;
+    }
+    game.platform.keyboard.discardAll();
+}
+
+void updateFinishZone(Game& game) {
+    GameState& s = game.state;
+    s.atRightEdge = s.shipX >= s.screenWidth - (s.shipWidth + 15) ? 1 : 0;
+}
+
+void driftShip(Game& game) {
+    GameState& s = game.state;
+    if (s.endingActive == 0 && s.atRightEdge == 0) {
+        s.shipX += s.driftStep;
+    }
+    if (s.crashed == 1) {
+        s.shipX += s.atRightEdge == 0 ? 15 : 1;
+    }
+}
+
+void steadyShip(Game& game) {
+    GameState& s = game.state;
+    Platform& platform = game.platform;
+    if (s.shipX < 5) {
+        s.shipX += 1;
+    }
+    if (s.shipX >= s.screenWidth - s.shipWidth) {
+        s.shipX -= 5;
+    }
+    if (s.shipY > s.screenHeight - (s.shipHeight + 5)) {
+        s.shipY = s.screenHeight - (s.shipHeight + 5);
+    }
+    if (s.shipY < s.shipHeight) {
+        s.shipY = s.shipHeight;
+    }
+    s.wobbleDir = RandomBetween(platform, 0, 1);
+    if (s.wobbleDir == 0) {
+        if (s.shipX < s.screenWidth - (s.shipWidth + 2)) {
+            s.shipX += 0.5f * RandomBetween(platform, 0, 2);
+        }
+        if (s.shipY < s.screenHeight - (s.shipHeight + 2)) {
+            s.shipY += 0.5f * RandomBetween(platform, 0, 2);
+        }
+    } else {
+        if (s.shipX > 2) {
+            s.shipX -= 0.5f * RandomBetween(platform, 0, 2);
+        }
+        if (s.shipY > 2) {
+            s.shipY -= 0.5f * RandomBetween(platform, 0, 2);
+        }
+    }
+}
+
+}  // namespace zemrak

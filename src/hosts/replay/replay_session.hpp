@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "core/game.hpp"
+#include "hosts/replay/key_script.hpp"
+#include "hosts/replay/virtual_host.hpp"
+
+namespace zemrak {
+
+// The game on the virtual host, run frame by frame. Tests drive it directly; the replay tool
+// wraps it with the trace and the pictures.
+class ReplaySession {
+public:
+    ReplaySession(long long startHundredths, KeyScript script);
+
+    void startUp();
+    // One frame; true when its keystroke was Esc.
+    bool runFrame();
+    void closeGame();
+
+    Game& game() { return *game_; }
+    GameState& state() { return game_->state; }
+    VirtualHost& host() { return host_; }
+
+private:
+    KeyScript script_;
+    VirtualHost host_;
+    std::unique_ptr<Game> game_;
+};
+
+}  // namespace zemrak

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "platform/host.hpp"
+#include "platform/keyboard_buffer.hpp"
+
+namespace zemrak {
+
+class KeyScript;
+
+// A host whose time moves only when the game waits, and whose keys come from a script, so
+// that a run is a pure function of its start time and its keys.
+class VirtualHost final : public Host {
+public:
+    VirtualHost(TimeUnits start, const KeyScript& script) : now_(start), script_(script) {}
+
+    TimeUnits now() override { return now_; }
+    void waitUntil(TimeUnits until) override;
+    // The script's keystrokes for the next frame, counted from frame 1.
+    void collectKeys(KeyboardBuffer& keyboard) override;
+    void showPage(const Page&) override {}
+    void startTone(const ToneStart& tone) override { tones_.push_back(tone); }
+
+    long long frame() const { return frame_; }
+    // The tones started since the last call.
+    std::vector<ToneStart> takeTones();
+    const std::vector<ToneStart>& pendingTones() const { return tones_; }
+
+private:
+    TimeUnits now_;
+    const KeyScript& script_;
+    long long frame_ = 0;
+    std::vector<ToneStart> tones_;
+};
+
+}  // namespace zemrak

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace zemrak {
+
+struct Game;
+
+// orb is the energy orb's number, 1 to 3.
+void spawnOrbs(Game& game);
+void stepShieldOrb(Game& game);
+void stepEnergyOrb(Game& game, int orb);
+void collideOrbs(Game& game);
+void separateEnergyOrbs(Game& game);
+void resetShieldTimer(Game& game);
+void tickShield(Game& game);
+void returnOrbsToRightEdge(Game& game);
+void drawOrbs(Game& game);
+
+}  // namespace zemrak

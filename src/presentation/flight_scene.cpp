@@ -1,0 +1,70 @@
+#include "presentation/flight_scene.hpp"
+
+#include <array>
+
+#include "core/game.hpp"
+#include "objects/hazards.hpp"
+#include "objects/orbs.hpp"
+#include "presentation/pixel_scatter.hpp"
+
+namespace zemrak {
+
+namespace {
+
+// Trailing to the left of the wreck, from the height of its middle.
+constexpr std::array<Scatter, 2> wreckDebris{{
+    //  x: sign lo hi    y: sign lo hi   colours
+    {-1, 1, 7, -1, 0, 3, "EFEEFE"},
+    {-1, 2, 10, -1, 0, 7, "EFEEFE"},
+}};
+
+constexpr std::string_view curtainColours = "FEFEFFEFEF";
+
+// One group of ten pixels in the five columns at the right edge; fewer groups the more
+// energy the ship holds.
+void drawCurtainGroup(Game& game) {
+    const GameState& s = game.state;
+    const Scatter group{-1, 1, 5, +1, 1, s.screenHeight, curtainColours};
+    scatterPixels(game, s.screenWidth, 0, group);
+}
+
+}  // namespace
+
+void drawFlightScene(Game& game) {
+    GameState& s = game.state;
+    Display& display = game.platform.display;
+    const SpriteBank& sprites = game.sprites;
+
+    resetShieldTimer(game);
+    if (s.shieldActive == 1 && s.crashed == 0) {
+        display.place(sprites.shieldedShipSprite, s.shipX, s.shipY,
+                      {"drawFlightScene", "shielded ship"});
+        tickShield(game);
+    }
+    // Tested after the shield timer: the frame in which the shield runs out shows both images.
+    if (s.shieldActive == 0 && s.crashed == 0) {
+        display.place(sprites.shipSprite, s.shipX, s.shipY, {"drawFlightScene", "ship"});
+    }
+    if (s.crashed == 1) {
+        display.place(sprites.wreckSprite, s.shipX, s.shipY, {"drawFlightScene", "wreck"});
+        for (const Scatter& group : wreckDebris) {
+            scatterPixels(game, s.shipX, s.shipY + s.shipHeight / 2, group);
+        }
+    }
+    drawOrbs(game);
+    drawHazards(game);
+    if (s.energy < 28) {
+        drawCurtainGroup(game);
+    }
+    if (s.energy < 21) {
+        drawCurtainGroup(game);
+    }
+    if (s.energy < 14) {
+        drawCurtainGroup(game);
+    }
+    if (s.energy < 7) {
+        drawCurtainGroup(game);
+    }
+}
+
+}  // namespace zemrak

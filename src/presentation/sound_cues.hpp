@@ -1,0 +1,31 @@
+#pragma once
+
+namespace zemrak {
+
+struct Game;
+
+// Every sound of the game is one of these short tone sequences.
+enum class SoundCue {
+    start,
+    titleChime,
+    exit,
+    tick30,
+    orb,
+    tick80,
+    hazard,
+    shieldPickup,
+    energyPickup,
+    shieldHit,
+    crash,
+    shieldExpiry,
+    ending,
+};
+
+// Hands the cue's tones to the speaker in order, drawing each random frequency just before
+// its tone.
+void playCue(Game& game, SoundCue cue);
+
+// The cues that mark how far a flight has come: 30, 45 and 80 frames.
+void checkMilestones(Game& game);
+
+}  // namespace zemrak

@@ -1,0 +1,165 @@
+#include "platform/display.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/font.hpp"
+
+namespace zemrak {
+namespace {
+
+int pixelAt(Display& display, int x, int y) { return display.drawingPage()[y * 320 + x]; }
+
+Image block(int width, int height, std::uint8_t colour) {
+    return {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), colour)};
+}
+
+TEST(DisplaySetPixel, RoundsEachCoordinateToNearestWithTiesToEven) {
+    struct Case {
+        float x, y;
+        int px, py;
+    };
+    const Case cases[] = {{2.5f, 3.5f, 2, 4}, {0.5f, 1.5f, 0, 2}, {7.4f, 7.6f, 7, 8},
+                          {319.4f, 199.4f, 319, 199}, {-0.5f, 10.5f, 0, 10}};
+    for (const Case& c : cases) {
+        Display display;
+        display.setPixel(c.x, c.y, 9);
+        EXPECT_EQ(pixelAt(display, c.px, c.py), 9) << c.x << "," << c.y;
+    }
+}
+
+TEST(DisplaySetPixel, SkipsPixelsOffTheScreen) {
+    Display display;
+    for (const auto& [x, y] : {std::pair{-1.0f, 5.0f}, {320.0f, 5.0f}, {5.0f, 200.0f},
+                               {5.0f, -0.6f}, {319.5f, 5.0f}}) {
+        display.setPixel(x, y, 15);
+    }
+    for (const std::uint8_t colour : display.drawingPage()) {
+        ASSERT_EQ(colour, 0);
+    }
+}
+
+TEST(DisplayPlace, CombinesByExclusiveOrAndTwiceRestores) {
+    Display display;
+    display.setPixel(10, 10, 0b0101);
+    const Image image = block(2, 1, 0b0011);
+    display.place(image, 10, 10, {"test", ""});
+    EXPECT_EQ(pixelAt(display, 10, 10), 0b0110);
+    EXPECT_EQ(pixelAt(display, 11, 10), 0b0011);
+    display.place(image, 10, 10, {"test", ""});
+    EXPECT_EQ(pixelAt(display, 10, 10), 0b0101);
+    EXPECT_EQ(pixelAt(display, 11, 10), 0);
+}
+
+TEST(DisplayPlace, RefusesImagesNotWhollyOnScreenAfterRounding) {
+    const Image ship = block(15, 7, 1);
+    struct Case {
+        float x, y;
+        bool fits;
+    };
+    const Case cases[] = {{305.4f, 0, true},  {305.5f, 0, false}, {0, 193, true},
+                          {0, 193.5f, false}, {-0.5f, 0, true},   {-0.6f, 0, false},
+                          {0, 192.5f, true}};
+    for (const Case& c : cases) {
+        Display display;
+        if (c.fits) {
+            EXPECT_NO_THROW(display.place(ship, c.x, c.y, {"test", ""})) << c.x << "," << c.y;
+        } else {
+            EXPECT_THROW(display.place(ship, c.x, c.y, {"test", ""}), FatalError)
+                << c.x << "," << c.y;
+            for (const std::uint8_t colour : display.drawingPage()) {
+                ASSERT_EQ(colour, 0) << "a refused placement must draw nothing";
+            }
+        }
+    }
+}
+
+TEST(DisplayPlace, ReportNamesTheStepAndTheObject) {
+    Display display;
+    try {
+        display.place(block(20, 25, 1), 310, 0, {"drawHazards", "hazard", 7});
+        FAIL() << "placement off the right edge was accepted";
+    } catch (const FatalError& error) {
+        EXPECT_STREQ(error.what(), "Illegal function call in drawHazards, hazard 7");
+    }
+}
+
+TEST(DisplayCapture, TakesFromOneOneToWidthHeightInclusive) {
+    Display display;
+    display.setPixel(0, 0, 4);  // row 0 and column 0 lie outside every capture
+    display.setPixel(1, 1, 1);
+    display.setPixel(3, 1, 2);
+    display.setPixel(1, 2, 3);
+    display.setPixel(3, 2, 5);
+    display.setPixel(4, 2, 6);  // just right of the rectangle
+    const Image image = display.capture(3, 2);
+    EXPECT_EQ(image, (Image{3, 2, {1, 0, 2, 3, 0, 5}}));
+}
+
+TEST(DisplayPages, ShowCopiesTheDrawingPageAndClearResetsIt) {
+    Display display;
+    display.setPixel(5, 6, 12);
+    display.setCursor(4, 9);
+    display.show();
+    EXPECT_EQ(display.shownPage()[6 * 320 + 5], 12);
+    EXPECT_EQ(pixelAt(display, 5, 6), 12) << "showing leaves the drawing page as it was";
+    display.clear();
+    EXPECT_EQ(pixelAt(display, 5, 6), 0);
+    EXPECT_EQ(display.shownPage()[6 * 320 + 5], 12);
+    EXPECT_EQ(display.cursorRow(), 1);
+    EXPECT_EQ(display.cursorColumn(), 1);
+}
+
+TEST(DisplayPages, DrawingAfterShowStartsFromTheShownPicture) {
+    Display display;
+    display.setPixel(1, 1, 3);
+    display.show();
+    display.setPixel(2, 2, 4);
+    display.show();
+    EXPECT_EQ(display.shownPage()[1 * 320 + 1], 3);
+    EXPECT_EQ(display.shownPage()[2 * 320 + 2], 4);
+}
+
+TEST(DisplayPrint, WrapsAStringThatDoesNotFitAndEndsTheLine) {
+    struct Case {
+        int row, column;
+        int length;
+        int firstRow, firstColumn;  // where the first character lands
+        int endRow;                 // the cursor's row afterwards (column 1)
+    };
+    const Case cases[] = {
+        {6, 11, 35, 7, 1, 8},   // 30 columns of room: moves to the next row first
+        {8, 11, 20, 8, 11, 9},  // fits: stays
+        {6, 11, 30, 6, 11, 7},  // exactly fills the room
+        {6, 11, 31, 7, 1, 8},
+        {1, 1, 45, 1, 1, 3},  // longer than a row from column 1: runs on, no move first
+        {3, 1, 40, 3, 1, 4},  // a full row ends with one line feed, not two
+    };
+    for (const Case& c : cases) {
+        Display display;
+        display.setCursor(c.row, c.column);
+        display.print(std::string(static_cast<std::size_t>(c.length), '\xDB'));
+        const int x = (c.firstColumn - 1) * 8;
+        const int y = (c.firstRow - 1) * 8;
+        EXPECT_EQ(pixelAt(display, x, y), 15) << c.row << "," << c.column << " len " << c.length;
+        if (c.firstColumn > 1) {
+            EXPECT_EQ(pixelAt(display, x - 1, y), 0);
+        }
+        EXPECT_EQ(display.cursorRow(), c.endRow);
+        EXPECT_EQ(display.cursorColumn(), 1);
+    }
+}
+
+TEST(DisplayPrint, DrawsGlyphsInTheTextColourOnColourZero) {
+    Display display;
+    display.setPixel(8, 0, 9);  // under the cell of column 2, row 1
+    display.setTextColour(7);
+    display.print("\xDB ");
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            ASSERT_EQ(pixelAt(display, x, y), x < 8 ? 7 : 0) << x << "," << y;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zemrak

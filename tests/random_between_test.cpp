@@ -1,0 +1,87 @@
+#include "core/random_between.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "hosts/replay/key_script.hpp"
+#include "hosts/replay/virtual_host.hpp"
+#include "platform/platform.hpp"
+
+namespace zemrak {
+namespace {
+
+class RandomBetweenTest : public ::testing::Test {
+protected:
+    // Moves to the next clock tick so that successive draws see different readings.
+    void nextTick() { host.waitUntil(nextTickStart(host.now())); }
+
+    KeyScript noKeys;
+    VirtualHost host{startTimeUnits(12LL * 360000), noKeys};
+    Platform platform{host};
+};
+
+TEST_F(RandomBetweenTest, EqualBoundsGiveThatNumber) {
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(RandomBetween(platform, 5, 5), 5);
+        nextTick();
+    }
+}
+
+TEST_F(RandomBetweenTest, ExchangesBoundsInTheCallersVariables) {
+    float lo = 10;
+    float hi = 0;
+    const float result = RandomBetween(platform, lo, hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 10);
+    EXPECT_GE(result, 0);
+    EXPECT_LE(result, 10);
+}
+
+TEST_F(RandomBetweenTest, FloorsTowardMinusInfinity) {
+    std::set<float> seen;
+    for (int i = 0; i < 400; ++i) {
+        seen.insert(RandomBetween(platform, -3, 3));
+        nextTick();
+    }
+    EXPECT_EQ(seen, (std::set<float>{-3, -2, -1, 0, 1, 2, 3}));
+}
+
+TEST_F(RandomBetweenTest, BoundsThatAreNotWholeRunUpToBelowHiPlusOne) {
+    // The last draw of a call is r2, so the state afterwards is r2 * 2^24.
+    int twos = 0;
+    for (int i = 0; i < 300; ++i) {
+        const float result = RandomBetween(platform, 0, 1.5f);
+        const double r2 = platform.generator.state() / 16777216.0;
+        const float expected = r2 >= 0.8 ? 2.0f : r2 >= 0.4 ? 1.0f : 0.0f;
+        EXPECT_EQ(result, expected) << "r2 = " << r2;
+        twos += result == 2 ? 1 : 0;
+        nextTick();
+    }
+    EXPECT_GT(twos, 0);
+}
+
+TEST_F(RandomBetweenTest, EachCallDrawsTwiceAndTheLowByteRunsOnItsOwn) {
+    // The reseeds keep bits 0..7, so they follow b := 253 b + 195 (mod 256) per draw from 0.
+    unsigned lowByte = 0;
+    for (int call = 0; call < 300; ++call) {
+        RandomBetween(platform, 0, 30);
+        lowByte = (253 * lowByte + 195) % 256;
+        lowByte = (253 * lowByte + 195) % 256;
+        ASSERT_EQ(platform.generator.state() & 0xFFU, lowByte) << "call " << call;
+        if (call % 7 == 0) {
+            nextTick();
+        }
+    }
+}
+
+TEST_F(RandomBetweenTest, CallsInOneTickDoNotRepeatEachOther) {
+    std::set<float> seen;
+    for (int i = 0; i < 10; ++i) {
+        seen.insert(RandomBetween(platform, 0, 1000000));
+    }
+    EXPECT_EQ(seen.size(), 10U);
+}
+
+}  // namespace
+}  // namespace zemrak
