@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard_buffer.hpp"
+
+namespace zemrak {
+
+// The highest frame number a replay deals in; far beyond any sensible run, and far below any
+// overflow in frame arithmetic.
+inline constexpr long long maxFrameNumber = 1'000'000'000;
+
+// The keystrokes a replay types, frame by frame.
+class KeyScript {
+public:
+    // Adds a keystroke typed at `frame` after those added before. Throws std::invalid_argument
+    // for a frame outside 1..maxFrameNumber or before the last frame added.
+    void append(long long frame, Keystroke keystroke);
+    // The keystrokes typed at this frame, in typed order; empty for most frames.
+    std::span<const Keystroke> keysFor(long long frame) const;
+
+private:
+    struct FrameKeys {
+        long long frame;
+        std::size_t first;  // index into keystrokes_
+        std::size_t count;
+    };
+    std::vector<FrameKeys> frames_;  // one entry per frame with keystrokes, in frame order
+    std::vector<Keystroke> keystrokes_;
+};
+
+// A wrong script line. what() reads "line N: reason".
+class ScriptError : public std::runtime_error {
+public:
+    ScriptError(int line, const std::string& reason);
+
+    int line() const { return line_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    int line_;
+    std::string reason_;
+};
+
+// Reads a key script. Each line is blank, a comment starting with '#', or a frame line:
+//
+//     # frame  keystrokes, in the order they are typed
+//     3        enter
+//     120      right right up   # a comment may follow after whitespace
+//
+// A frame line is a frame number (decimal digits, 1..maxFrameNumber, leading zeros allowed) and
+// one or more key words, all separated by spaces or tabs. Frame numbers never go back; lines of
+// the same frame add their keystrokes in line order. Key words are lower case:
+//   right left up down   the arrow keys (extended keys 77, 75, 72, 80)
+//   enter space esc      characters 13, 32, 27
+//   'c'                  one printable character, codes 32..126: ' ', '#' and ''' included
+//   char:N  ext:N        character N or extended key N, N decimal 1..255 without leading
+//                        zeros (char:033 is refused rather than guessed to be octal)
+// A '#' opens a comment only at the start of a word: a '#' inside a word, as in enter#x, is an
+// error, as is a quoted character running into the next word. Lines may end in "\r\n".
+// Throws ScriptError for the first wrong line.
+KeyScript parseKeyScript(std::string_view text);
+
+}  // namespace zemrak

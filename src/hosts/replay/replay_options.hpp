@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zemrak {
+
+// A command line the replay tool cannot run.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Frames picked by a comma list of frame numbers and ranges, such as "1,5,40-60".
+class FrameList {
+public:
+    // Items may come in any order and overlap. Throws UsageError for an empty item, a frame
+    // outside 1..maxFrameNumber, or a range lo-hi with lo above hi.
+    static FrameList parse(std::string_view text);
+    bool contains(long long frame) const;
+
+private:
+    std::vector<std::pair<long long, long long>> ranges_;  // disjoint [lo, hi], in order
+};
+
+struct ReplayOptions {
+    long long startHundredths = 12 * 3600 * 100;  // time of day the PC clock starts at
+    long long frames = 100000;
+    std::string scriptPath;                // "-" for standard input
+    std::optional<std::string> tracePath;  // "-" for standard output
+    std::optional<std::string> pngDir;
+    std::optional<FrameList> pngFrames;  // only given together with pngDir
+    std::optional<std::string> wavPath;
+    bool help = false;
+};
+
+// Reads the arguments after the program name. Options take their value as the next argument or
+// after '='; each may appear once. SCRIPT is required unless --help is given. Throws UsageError.
+ReplayOptions parseReplayOptions(std::span<const std::string_view> args);
+
+std::string_view replayUsage();
+
+}  // namespace zemrak
