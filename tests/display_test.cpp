@@ -7,10 +7,13 @@
 namespace zemrak {
 namespace {
 
-int pixelAt(Display& display, int x, int y) { return display.drawingPage()[y * 320 + x]; }
+int pixelAt(Display& display, int x, int y) {
+    return display.drawingPage()[y * 320 + x];
+}
 
 Image block(int width, int height, std::uint8_t colour) {
-    return {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), colour)};
+    return {width, height,
+            std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), colour)};
 }
 
 TEST(DisplaySetPixel, RoundsEachCoordinateToNearestWithTiesToEven) {
@@ -18,8 +21,11 @@ TEST(DisplaySetPixel, RoundsEachCoordinateToNearestWithTiesToEven) {
         float x, y;
         int px, py;
     };
-    const Case cases[] = {{2.5f, 3.5f, 2, 4}, {0.5f, 1.5f, 0, 2}, {7.4f, 7.6f, 7, 8},
-                          {319.4f, 199.4f, 319, 199}, {-0.5f, 10.5f, 0, 10}};
+    const Case cases[] = {{2.5f, 3.5f, 2, 4},
+                          {0.5f, 1.5f, 0, 2},
+                          {7.4f, 7.6f, 7, 8},
+                          {319.4f, 199.4f, 319, 199},
+                          {-0.5f, 10.5f, 0, 10}};
     for (const Case& c : cases) {
         Display display;
         display.setPixel(c.x, c.y, 9);
@@ -29,8 +35,8 @@ TEST(DisplaySetPixel, RoundsEachCoordinateToNearestWithTiesToEven) {
 
 TEST(DisplaySetPixel, SkipsPixelsOffTheScreen) {
     Display display;
-    for (const auto& [x, y] : {std::pair{-1.0f, 5.0f}, {320.0f, 5.0f}, {5.0f, 200.0f},
-                               {5.0f, -0.6f}, {319.5f, 5.0f}}) {
+    for (const auto& [x, y] :
+         {std::pair{-1.0f, 5.0f}, {320.0f, 5.0f}, {5.0f, 200.0f}, {5.0f, -0.6f}, {319.5f, 5.0f}}) {
         display.setPixel(x, y, 15);
     }
     for (const std::uint8_t colour : display.drawingPage()) {

@@ -5,7 +5,9 @@
 namespace zemrak {
 namespace {
 
-TEST(Generator, StartsAt327680) { EXPECT_EQ(Generator().state(), 327680U); }
+TEST(Generator, StartsAt327680) {
+    EXPECT_EQ(Generator().state(), 327680U);
+}
 
 TEST(Generator, StepsFromStateZero) {
     Generator generator;

@@ -9,8 +9,8 @@ namespace zemrak {
 
 void handleStartKey(Game& game) {
     GameState& s = game.state;
-    const bool startKey =
-        (s.key.is(keys::enter) && s.inputEnabled == 1) || (s.key.is(keys::space) && s.inputEnabled == 1);
+    const bool startKey = (s.key.is(keys::enter) && s.inputEnabled == 1) ||
+                          (s.key.is(keys::space) && s.inputEnabled == 1);
     if (startKey && s.onTitle == 1) {
         playCue(game, SoundCue::start);
         s.onTitle = 0;

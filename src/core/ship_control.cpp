@@ -15,16 +15,16 @@ void steerShip(Game& game) {
     const bool shielded = s.shieldActive == 1;
     const float step = shielded ? 15.0f : 5.0f;
     if (s.key.isExtended(keys::right)) {
-        const float limit = shielded ? s.screenWidth - (s.shipWidth + 15)
-                                     : s.screenWidth - (s.shipWidth + 5);
+        const float limit =
+            shielded ? s.screenWidth - (s.shipWidth + 15) : s.screenWidth - (s.shipWidth + 5);
         s.shipX += s.shipX < limit ? step : 1;
     } else if (s.key.isExtended(keys::left)) {
         s.shipX -= s.shipX > step ? step : 1;
     } else if (s.key.isExtended(keys::up)) {
         s.shipY -= s.shipY > step ? step : 1;
     } else if (s.key.isExtended(keys::down)) {
-        const float limit = shielded ? s.screenHeight - (s.shipHeight + 15)
-                                     : s.screenHeight - (s.shipHeight + 5);
+        const float limit =
+            shielded ? s.screenHeight - (s.shipHeight + 15) : s.screenHeight - (s.shipHeight + 5);
         s.shipY += s.shipY < limit ? step : 1;
     } else {
         return;

@@ -13,7 +13,9 @@ namespace zemrak {
 
 namespace {
 
-std::size_t indexOf(int hazard) { return static_cast<std::size_t>(hazard - 1); }
+std::size_t indexOf(int hazard) {
+    return static_cast<std::size_t>(hazard - 1);
+}
 
 // Hazard 1 sheds sparks from the middle of its left edge.
 constexpr Scatter hazard1Sparks{-1, 2, 10, -1, 1, 3, "2A2"};
@@ -125,8 +127,8 @@ void drawHazards(Game& game) {
         if (hazard.active != 1 || !(s.flightTicks > 80)) {
             continue;
         }
-        game.platform.display.place(game.sprites.hazardSprites[indexOf(number)], hazard.x,
-                                    hazard.y, {"drawHazards", "hazard", number});
+        game.platform.display.place(game.sprites.hazardSprites[indexOf(number)], hazard.x, hazard.y,
+                                    {"drawHazards", "hazard", number});
         if (number == 1) {
             scatterPixels(game, hazard.x, hazard.y + hazard.height / 2, hazard1Sparks);
         } else if (number == 7) {

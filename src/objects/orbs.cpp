@@ -12,7 +12,9 @@ namespace zemrak {
 
 namespace {
 
-EnergyOrb& energyOrb(GameState& s, int orb) { return s.energyOrbs[static_cast<std::size_t>(orb - 1)]; }
+EnergyOrb& energyOrb(GameState& s, int orb) {
+    return s.energyOrbs[static_cast<std::size_t>(orb - 1)];
+}
 
 // Around the shield orb's top-left corner.
 constexpr std::array<Scatter, 4> shieldOrbSparkle{{

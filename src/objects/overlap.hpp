@@ -17,7 +17,9 @@ constexpr bool overlaps(const Rect& a, const Rect& b) {
            b.y + b.height > a.y;
 }
 
-constexpr Rect shipRect(const GameState& s) { return {s.shipX, s.shipY, s.shipWidth, s.shipHeight}; }
+constexpr Rect shipRect(const GameState& s) {
+    return {s.shipX, s.shipY, s.shipWidth, s.shipHeight};
+}
 
 template <typename Object>
 constexpr Rect rectOf(const Object& object) {

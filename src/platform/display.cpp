@@ -10,7 +10,9 @@ namespace zemrak {
 namespace {
 
 // Rounds to the nearest whole pixel, a tie going to the even one (the default rounding mode).
-float roundToPixel(float coordinate) { return std::nearbyint(coordinate); }
+float roundToPixel(float coordinate) {
+    return std::nearbyint(coordinate);
+}
 
 }  // namespace
 
@@ -23,7 +25,9 @@ Page& Display::drawing() {
     return page;
 }
 
-const Page& Display::drawingPage() { return drawing(); }
+const Page& Display::drawingPage() {
+    return drawing();
+}
 
 void Display::setPixel(float x, float y, int colour) {
     const float px = roundToPixel(x);

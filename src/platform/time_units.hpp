@@ -13,7 +13,11 @@ inline constexpr std::int64_t timerInputHz = 1193180;  // the PC timer's input c
 inline constexpr std::int64_t timerDivisor = 65536;    // one tick = 65536 / 1193180 s
 inline constexpr std::int64_t ticksPerDay = 1573040;   // the BIOS tick count wraps here
 
-constexpr TimeUnits tickStart(TimeUnits t) { return t - t % unitsPerTick; }
-constexpr TimeUnits nextTickStart(TimeUnits t) { return tickStart(t) + unitsPerTick; }
+constexpr TimeUnits tickStart(TimeUnits t) {
+    return t - t % unitsPerTick;
+}
+constexpr TimeUnits nextTickStart(TimeUnits t) {
+    return tickStart(t) + unitsPerTick;
+}
 
 }  // namespace zemrak

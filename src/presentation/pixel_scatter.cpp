@@ -6,7 +6,9 @@
 namespace zemrak {
 
 namespace {
-int colourOf(char digit) { return digit <= '9' ? digit - '0' : digit - 'A' + 10; }
+int colourOf(char digit) {
+    return digit <= '9' ? digit - '0' : digit - 'A' + 10;
+}
 }  // namespace
 
 void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter) {

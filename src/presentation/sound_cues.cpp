@@ -18,8 +18,12 @@ struct CueTone {
     double durationTicks;
 };
 
-constexpr CueTone fixed(int hz) { return {hz, 0, 0, 0.5}; }
-constexpr CueTone drawn(float loHz, float hiHz) { return {0, loHz, hiHz, 0.5}; }
+constexpr CueTone fixed(int hz) {
+    return {hz, 0, 0, 0.5};
+}
+constexpr CueTone drawn(float loHz, float hiHz) {
+    return {0, loHz, hiHz, 0.5};
+}
 
 constexpr std::array sixFrom50To500{drawn(50, 500), drawn(50, 500), drawn(50, 500),
                                     drawn(50, 500), drawn(50, 500), drawn(50, 500)};

@@ -12,7 +12,7 @@ struct SpriteBank {
     Image shipSprite;
     Image shieldedShipSprite;
     Image wreckSprite;
-    Image shieldOrbSprite;                                  // a capture of orbSprite
+    Image shieldOrbSprite;                                 // a capture of orbSprite
     std::array<Image, energyOrbCount> energyOrbSprites{};  // orbSprite again, one per orb
     std::array<Image, hazardCount> hazardSprites{};        // hazardSprite1 .. hazardSprite7
 };

@@ -12,10 +12,16 @@ ReplaySession::ReplaySession(long long startHundredths, KeyScript script)
       host_(startTimeUnits(startHundredths), script_),
       game_(std::make_unique<Game>(host_)) {}
 
-void ReplaySession::startUp() { zemrak::startUp(*game_); }
+void ReplaySession::startUp() {
+    zemrak::startUp(*game_);
+}
 
-bool ReplaySession::runFrame() { return zemrak::runFrame(*game_); }
+bool ReplaySession::runFrame() {
+    return zemrak::runFrame(*game_);
+}
 
-void ReplaySession::closeGame() { zemrak::closeGame(*game_); }
+void ReplaySession::closeGame() {
+    zemrak::closeGame(*game_);
+}
 
 }  // namespace zemrak
