@@ -73,5 +73,10 @@ int main(int argc, char** argv) {
             trace = &traceFile;
         }
     }
-    return runReplay(options, std::move(script), trace, std::cerr);
+    try {
+        return runReplay(options, std::move(script), trace, std::cerr);
+    } catch (const std::exception& error) {
+        std::cerr << programName << ": " << error.what() << '\n';
+        return 1;
+    }
 }

@@ -1,5 +1,6 @@
 #include "hosts/replay/replay_run.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -8,7 +9,9 @@
 #include "hosts/replay/replay_session.hpp"
 #include "hosts/replay/trace.hpp"
 #include "hosts/shared/png_writer.hpp"
+#include "hosts/shared/wav_writer.hpp"
 #include "platform/fatal_error.hpp"
+#include "platform/tone_synth.hpp"
 
 namespace zemrak {
 
@@ -20,6 +23,24 @@ std::string pngPath(const std::string& directory, long long frame) {
         number.insert(0, 6 - number.size(), '0');
     }
     return (std::filesystem::path(directory) / ("frame-" + number + ".png")).string();
+}
+
+constexpr int wavSampleRateHz = 48000;
+
+// The run's tones as the game's speaker would sound them, from the run's first moment to a
+// tenth of a second after its end.
+void writeRunWav(const std::string& path, const std::vector<ToneStart>& tones, TimeUnits start,
+                 TimeUnits end) {
+    ToneSynth synth(wavSampleRateHz);
+    for (ToneStart tone : tones) {
+        tone.start -= start;
+        synth.add(sampledTone(tone, wavSampleRateHz));
+        end = std::max(end, tone.start + start + tone.length);
+    }
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(
+        sampleIndexAt(end - start, wavSampleRateHz) + wavSampleRateHz / 10));
+    synth.render(samples);
+    writeWav(path, samples, wavSampleRateHz);
 }
 
 bool wantsPng(const ReplayOptions& options, long long frame) {
@@ -34,19 +55,28 @@ int runReplay(const ReplayOptions& options, KeyScript script, std::ostream* trac
     if (options.pngDir) {
         std::filesystem::create_directories(*options.pngDir);
     }
+    const TimeUnits start = session.host().now();
+    std::vector<ToneStart> played;
     const auto writeLine = [trace](const std::string& line) {
         if (trace != nullptr) {
             *trace << line << '\n';
         }
     };
+    const auto takeTones = [&] {
+        std::vector<ToneStart> tones = session.host().takeTones();
+        if (options.wavPath) {
+            played.insert(played.end(), tones.begin(), tones.end());
+        }
+        return tones;
+    };
 
     try {
         session.startUp();
-        writeLine(frameTraceLine(0, session.game(), session.host().takeTones()));
+        writeLine(frameTraceLine(0, session.game(), takeTones()));
         bool escape = false;
         for (long long frame = 1; frame <= options.frames && !escape; ++frame) {
             escape = session.runFrame();
-            writeLine(frameTraceLine(frame, session.game(), session.host().takeTones()));
+            writeLine(frameTraceLine(frame, session.game(), takeTones()));
             if (wantsPng(options, frame)) {
                 writePagePng(pngPath(*options.pngDir, frame),
                              session.game().platform.display.shownPage());
@@ -54,7 +84,7 @@ int runReplay(const ReplayOptions& options, KeyScript script, std::ostream* trac
         }
         if (escape) {
             session.closeGame();
-            writeLine(exitTraceLine(session.game(), session.host().takeTones()));
+            writeLine(exitTraceLine(session.game(), takeTones()));
         }
     } catch (const FatalError& error) {
         if (trace != nullptr) {
@@ -65,6 +95,9 @@ int runReplay(const ReplayOptions& options, KeyScript script, std::ostream* trac
     }
     if (trace != nullptr) {
         trace->flush();
+    }
+    if (options.wavPath) {
+        writeRunWav(*options.wavPath, played, start, session.host().now());
     }
     return 0;
 }
