@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/time_units.hpp"
+
+namespace zemrak {
+
+// Time units passed after a span of nanoseconds, rounded down; exact integer arithmetic.
+TimeUnits unitsAfterNanoseconds(std::int64_t nanoseconds);
+// The first whole nanosecond at which unitsAfterNanoseconds reaches `units`.
+std::int64_t nanosecondsToReach(TimeUnits units);
+
+// The time of day, counted from the midnight before the program started: read once from the
+// local clock, then carried on by the steady clock, so that setting the system clock or a
+// change to summer time cannot make the game's time jump.
+class TimeOfDayClock {
+public:
+    TimeOfDayClock();
+
+    std::int64_t nanosecondsSinceMidnight() const;
+    TimeUnits now() const { return unitsAfterNanoseconds(nanosecondsSinceMidnight()); }
+    std::chrono::steady_clock::time_point steadyTimeAt(std::int64_t nanosecondsSinceMidnight) const;
+
+private:
+    std::chrono::steady_clock::time_point anchor_;
+    std::int64_t anchorNanoseconds_;
+};
+
+}  // namespace zemrak

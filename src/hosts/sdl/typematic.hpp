@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "platform/keyboard_buffer.hpp"
+
+namespace zemrak {
+
+// The PC keyboard's typematic repeat, made from key presses and releases: the key pressed last
+// repeats its keystroke while it is held, first after half a second, then 30 times a second.
+// Pressing another key, even one that types nothing, ends the repeat of the one before.
+class Typematic {
+public:
+    using Time = std::chrono::microseconds;
+
+    static constexpr Time delay{500'000};
+    static constexpr int repeatsPerSecond = 30;
+
+    void press(int key, Keystroke keystroke, Time at);
+    void release(int key);
+    void stop() { key_.reset(); }
+    // The next repeat due at or before `now`, oldest first; call until there is none.
+    std::optional<Keystroke> nextRepeat(Time now);
+
+private:
+    std::optional<int> key_;
+    Keystroke keystroke_;
+    Time pressedAt_{};
+    long long repeats_ = 0;
+};
+
+}  // namespace zemrak
