@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zemrak {
+class WebHost;
+}  // namespace zemrak
+
+// What the game tells the page around it; page_bridge.js holds the other side.
+extern "C" {
+// From now on the page sends its events to this host. The palette is the 16 colours as red,
+// green and blue bytes; the page plays sound at this rate in blocks of this size.
+void zemrak_attach(zemrak::WebHost* host, const std::uint8_t* paletteRgb, int sampleRateHz,
+                   int soundBlockSamples);
+// The host is gone: the page stops its sound and sends nothing more.
+void zemrak_detach();
+// The 320 x 200 colour numbers of the shown page, row by row.
+void zemrak_show_page(const std::uint8_t* colours);
+// A tone the game started, and whether it reached the sound output.
+void zemrak_note_tone(int frequencyHz, int audible);
+// The phase and the ship after each frame, for the page's inspection hook.
+void zemrak_note_frame(float onTitle, float shipX, float shipY);
+// The program has ended.
+void zemrak_game_ended();
+}

@@ -1,0 +1,23 @@
+// The game's calls to the page (page_bridge.hpp), linked into zemrak.js. Each passes its
+// arguments on to the page object of page.js, as views of the module's memory where needed.
+mergeInto(LibraryManager.library, {
+  zemrak_attach: function (host, paletteRgb, sampleRateHz, soundBlockSamples) {
+    zemrakPage.attach(host, HEAPU8.slice(paletteRgb, paletteRgb + 48), sampleRateHz,
+        soundBlockSamples);
+  },
+  zemrak_detach: function () {
+    zemrakPage.detach();
+  },
+  zemrak_show_page: function (colours) {
+    zemrakPage.showPage(HEAPU8.subarray(colours, colours + 320 * 200));
+  },
+  zemrak_note_tone: function (frequencyHz, audible) {
+    zemrakPage.noteTone(frequencyHz, audible !== 0);
+  },
+  zemrak_note_frame: function (onTitle, shipX, shipY) {
+    zemrakPage.noteFrame(onTitle, shipX, shipY);
+  },
+  zemrak_game_ended: function () {
+    zemrakPage.gameEnded();
+  },
+});
