@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "platform/time_units.hpp"
 
 namespace zemrak {
@@ -9,6 +11,24 @@ class Host;
 // Seconds since midnight as the PC reads them: the tick count turned into hundredths, then
 // into seconds rounded to a 32-bit float. Advances once per tick and wraps at midnight.
 float clockReading(TimeUnits time);
+
+// clockReading with a memory of the last tick read: the game reads the clock for every random
+// draw, a few hundred times a frame, nearly always within one tick.
+class ClockReader {
+public:
+    float read(TimeUnits time) {
+        const TimeUnits tick = time / unitsPerTick;
+        if (tick != lastTick_) {
+            lastTick_ = tick;
+            lastReading_ = clockReading(time);
+        }
+        return lastReading_;
+    }
+
+private:
+    TimeUnits lastTick_ = std::numeric_limits<TimeUnits>::min();  // no tick read yet
+    float lastReading_ = 0;
+};
 
 // The first whole tick of a time of day given in hundredths of a second.
 TimeUnits startTimeUnits(long long hundredthsSinceMidnight);

@@ -1,7 +1,9 @@
 #include "platform/display.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/font.hpp"
 
@@ -9,10 +11,48 @@ namespace zemrak {
 
 namespace {
 
-// Rounds to the nearest whole pixel, a tie going to the even one (the default rounding mode).
+// Rounds to the nearest whole pixel, a tie going to the even one, as std::nearbyint does in the
+// default rounding mode, but without a library call: adding 2^23 to a smaller magnitude leaves
+// no fraction bits, so the float addition itself does the rounding.
 float roundToPixel(float coordinate) {
-    return std::nearbyint(coordinate);
+    constexpr float wholeFrom = 8388608.0f;  // 2^23: every float this large is whole
+    const float magnitude = std::fabs(coordinate);
+    if (!(magnitude < wholeFrom)) {
+        return coordinate;
+    }
+    return std::copysign((magnitude + wholeFrom) - wholeFrom, coordinate);
 }
+
+// Exclusive-or of a row of colour numbers into the page, eight pixels at a time: the compiler
+// leaves the plain byte loop as it is, one pixel per step.
+void xorRow(std::uint8_t* target, const std::uint8_t* source, int width) {
+    int column = 0;
+    for (; column + 8 <= width; column += 8) {
+        std::uint64_t page = 0;
+        std::uint64_t image = 0;
+        std::memcpy(&page, target + column, sizeof page);
+        std::memcpy(&image, source + column, sizeof image);
+        page ^= image;
+        std::memcpy(target + column, &page, sizeof page);
+    }
+    for (; column < width; ++column) {
+        target[column] ^= source[column];
+    }
+}
+
+// For each pattern of eight glyph bits, the row of eight pixels it lights: 0xFF for a lit pixel,
+// 0 for the rest, leftmost pixel (bit 7) first in memory.
+constexpr std::array<std::uint64_t, 256> litPixelMasks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (unsigned bits = 0; bits < masks.size(); ++bits) {
+        std::array<std::uint8_t, glyphSizePx> row{};
+        for (int x = 0; x < glyphSizePx; ++x) {
+            row[static_cast<std::size_t>(x)] = ((bits >> (7 - x)) & 1U) != 0 ? 0xFF : 0;
+        }
+        masks[bits] = std::bit_cast<std::uint64_t>(row);
+    }
+    return masks;
+}();
 
 }  // namespace
 
@@ -60,11 +100,8 @@ void Display::place(const Image& image, float x, float y, const PlaceSite& site)
     const int left = static_cast<int>(px);
     const int top = static_cast<int>(py);
     for (int row = 0; row < image.height; ++row) {
-        std::uint8_t* target = page.data() + (top + row) * screenWidthPx + left;
-        const std::uint8_t* source = image.pixels.data() + row * image.width;
-        for (int column = 0; column < image.width; ++column) {
-            target[column] ^= source[column];
-        }
+        xorRow(page.data() + (top + row) * screenWidthPx + left,
+               image.pixels.data() + row * image.width, image.width);
     }
 }
 
@@ -112,12 +149,11 @@ void Display::drawGlyph(int row, int column, unsigned char code) {
     const Glyph& rows = glyph(code);
     const int left = (column - 1) * glyphSizePx;
     const int top = (row - 1) * glyphSizePx;
+    const std::uint64_t colourInEveryPixel = textColour_ * 0x0101010101010101ULL;
     for (int y = 0; y < glyphSizePx; ++y) {
-        std::uint8_t* target = page.data() + (top + y) * screenWidthPx + left;
-        for (int x = 0; x < glyphSizePx; ++x) {
-            const bool lit = (rows[static_cast<std::size_t>(y)] >> (7 - x)) & 1U;
-            target[x] = lit ? textColour_ : 0;
-        }
+        const std::uint64_t pixels =
+            litPixelMasks[rows[static_cast<std::size_t>(y)]] & colourInEveryPixel;
+        std::memcpy(page.data() + (top + y) * screenWidthPx + left, &pixels, sizeof pixels);
     }
 }
 

@@ -1,24 +1,38 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace zemrak {
 
-// The 24-bit linear congruential generator behind every random draw.
+// The 24-bit linear congruential generator behind every random draw. Defined in the header:
+// every draw takes two of each step, and a call apiece would cost more than the arithmetic.
 class Generator {
 public:
     static constexpr std::uint32_t initialState = 0x050000;
 
     // Advances the state and returns it as a fraction of 2^24, in [0, 1).
-    float next();
+    float next() {
+        state_ = (state_ * multiplier + increment) & stateMask;
+        return static_cast<float>(state_) / 16777216.0f;
+    }
     // Bits 8..23 of the state become the exclusive-or of the two most significant 16-bit
     // words of the value's IEEE 754 form; bits 0..7 are kept.
-    void reseed(double value);
+    void reseed(double value) {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const auto top = static_cast<std::uint32_t>(bits >> 48) & 0xFFFFU;
+        const auto below = static_cast<std::uint32_t>(bits >> 32) & 0xFFFFU;
+        state_ = ((top ^ below) << 8) | (state_ & 0xFFU);
+    }
 
     std::uint32_t state() const { return state_; }
     void setState(std::uint32_t state) { state_ = state & 0xFFFFFFU; }
 
 private:
+    static constexpr std::uint32_t multiplier = 0xFD43FD;
+    static constexpr std::uint32_t increment = 0xC39EC3;
+    static constexpr std::uint32_t stateMask = 0xFFFFFF;
+
     std::uint32_t state_ = initialState;
 };
 

@@ -13,13 +13,14 @@ namespace zemrak {
 struct Platform {
     explicit Platform(Host& host) : host(host) {}
 
-    float clock() const { return clockReading(host.now()); }
+    float clock() const { return clockReader.read(host.now()); }
 
     Host& host;
     Display display;
     KeyboardBuffer keyboard;
     Speaker speaker;
     Generator generator;
+    mutable ClockReader clockReader;  // a cache: reading the clock changes nothing
 };
 
 }  // namespace zemrak

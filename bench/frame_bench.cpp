@@ -1,0 +1,116 @@
+// The cost of single frames, without their waits: a flight frame with every object in play, a
+// title frame, an ending frame, and the start-up. Each frame starts from the same hand-set
+// state, copied back before every iteration (a few hundred bytes), so nothing drifts away.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+#include "core/frame_loop.hpp"
+#include "core/game.hpp"
+#include "instant_host.hpp"
+
+namespace zemrak::bench {
+namespace {
+
+// A started-up game on the instant host.
+struct StartedGame {
+    InstantHost host;
+    std::unique_ptr<Game> game = std::make_unique<Game>(host);
+
+    StartedGame() { startUp(*game); }
+};
+
+// Flight frame 100: all seven hazards flying and drawn with their sparks, the shield orb with
+// its sparkle, the three energy orbs with their trails, no energy, so the curtain draws all
+// four groups. The ship sits at the bottom left, clear of everything, so nothing collides.
+GameState busyFlight(GameState s) {
+    s.onTitle = 0;
+    s.titleChimePending = 0;
+    s.flightTicks = 100;
+    s.energy = 0;
+    s.shieldActive = 0;
+    s.shipX = 20;
+    s.shipY = 180;
+    constexpr std::array<std::array<float, 2>, hazardCount> hazardPlaces{
+        {{60, 20}, {100, 40}, {140, 60}, {180, 80}, {210, 100}, {240, 30}, {270, 70}}};
+    for (std::size_t i = 0; i < s.hazards.size(); ++i) {
+        s.hazards[i].x = hazardPlaces[i][0];
+        s.hazards[i].y = hazardPlaces[i][1];
+        s.hazards[i].active = 1;
+        s.hazards[i].grazed = 0;
+    }
+    s.shieldOrb.x = 250;
+    s.shieldOrb.y = 170;
+    constexpr std::array<std::array<float, 2>, energyOrbCount> orbPlaces{
+        {{120, 160}, {170, 170}, {220, 185}}};
+    for (std::size_t i = 0; i < s.energyOrbs.size(); ++i) {
+        s.energyOrbs[i].x = orbPlaces[i][0];
+        s.energyOrbs[i].y = orbPlaces[i][1];
+        s.energyOrbs[i].active = 1;
+    }
+    return s;
+}
+
+// Ending frame 50, the glide over: the two closing lines, the fireworks and the ending cue.
+GameState endingAfterGlide(GameState s) {
+    s.onTitle = 1;
+    s.endingActive = 1;
+    s.inputEnabled = 0;
+    s.endingTicks = 50;
+    s.shipX = 145;
+    s.shipY = 110;
+    return s;
+}
+
+// A title frame after the chime has played: the banner, the star band and the ship.
+GameState quietTitle(GameState s) {
+    s.titleChimePending = 0;
+    return s;
+}
+
+template <GameState (*scene)(GameState)>
+void runScene(benchmark::State& state) {
+    StartedGame started;
+    Game& game = *started.game;
+    const GameState sceneState = scene(game.state);
+    for (auto _ : state) {
+        game.state = sceneState;
+        benchmark::DoNotOptimize(runFrame(game));
+    }
+    state.counters["tones/frame"] = benchmark::Counter(static_cast<double>(started.host.tones()),
+                                                       benchmark::Counter::kAvgIterations);
+}
+
+void flightFrameBusy(benchmark::State& state) {
+    runScene<busyFlight>(state);
+    if (state.counters["tones/frame"] != 0) {
+        state.SkipWithError("the busy flight played a tone: something collided or re-entered");
+    }
+}
+BENCHMARK(flightFrameBusy);
+
+void titleFrame(benchmark::State& state) {
+    runScene<quietTitle>(state);
+}
+BENCHMARK(titleFrame);
+
+void endingFrame(benchmark::State& state) {
+    runScene<endingAfterGlide>(state);
+}
+BENCHMARK(endingFrame);
+
+// From a new machine to the first frame: the display, the sprite capture, the start values.
+void startUpFromNothing(benchmark::State& state) {
+    InstantHost host;
+    for (auto _ : state) {
+        auto game = std::make_unique<Game>(host);
+        startUp(*game);
+        benchmark::DoNotOptimize(game->state);
+    }
+}
+BENCHMARK(startUpFromNothing);
+
+}  // namespace
+}  // namespace zemrak::bench

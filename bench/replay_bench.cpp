@@ -1,0 +1,72 @@
+// Replay throughput: frames of virtual play per second of real time, on the replay engine with
+// a long script of random keys, with and without the trace line of every frame.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <random>
+#include <vector>
+
+#include "hosts/replay/replay_session.hpp"
+#include "hosts/replay/trace.hpp"
+
+namespace zemrak::bench {
+namespace {
+
+constexpr long long scriptFrames = 2'000'000;
+constexpr long long noon = 12LL * 360000;
+
+// Keys in about a third of the frames, mostly arrows, so that play passes through every phase
+// but the ending: flights start, crash and return to the title over and over.
+const KeyScript& randomScript() {
+    static const KeyScript script = [] {
+        KeyScript keys;
+        std::mt19937_64 random(2024);
+        constexpr std::array<Keystroke, 6> choices{
+            Keystroke::extended(keys::right),  Keystroke::extended(keys::left),
+            Keystroke::extended(keys::up),     Keystroke::extended(keys::down),
+            Keystroke::character(keys::enter), Keystroke::character(keys::space)};
+        std::uniform_int_distribution<std::size_t> pick(0, 2 * choices.size());
+        for (long long frame = 1; frame <= scriptFrames; ++frame) {
+            const std::size_t choice = pick(random);
+            if (choice < choices.size()) {
+                keys.append(frame, choices[choice]);
+            }
+        }
+        return keys;
+    }();
+    return script;
+}
+
+template <bool withTrace>
+void replay(benchmark::State& state) {
+    ReplaySession session(noon, randomScript());
+    session.startUp();
+    long long frame = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(session.runFrame());
+        ++frame;
+        std::vector<ToneStart> tones = session.host().takeTones();
+        if constexpr (withTrace) {
+            benchmark::DoNotOptimize(frameTraceLine(frame, session.game(), tones));
+        }
+    }
+    if (frame > scriptFrames) {
+        state.SkipWithError("ran past the end of the script");
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(frame), benchmark::Counter::kIsRate);
+}
+
+void replayFrames(benchmark::State& state) {
+    replay<false>(state);
+}
+BENCHMARK(replayFrames);
+
+void replayFramesWithTrace(benchmark::State& state) {
+    replay<true>(state);
+}
+BENCHMARK(replayFramesWithTrace);
+
+}  // namespace
+}  // namespace zemrak::bench
