@@ -4,10 +4,10 @@ namespace zemrak {
 
 struct Game;
 
-// orb is the energy orb's number, 1 to 3.
+// orbNumber is the energy orb's number, 1 to 3.
 void spawnOrbs(Game& game);
 void stepShieldOrb(Game& game);
-void stepEnergyOrb(Game& game, int orb);
+void stepEnergyOrb(Game& game, int orbNumber);
 void collideOrbs(Game& game);
 void separateEnergyOrbs(Game& game);
 void resetShieldTimer(Game& game);

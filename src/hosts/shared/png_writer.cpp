@@ -77,8 +77,8 @@ void writePagePng(const std::string& path, const Page& page, int scaleX, int sca
                                     std::to_string(scaleY) + " is outside 1.." +
                                     std::to_string(maxPngScale));
     }
-    const auto width = static_cast<std::size_t>(screenWidthPx * scaleX);
-    const auto height = static_cast<std::size_t>(screenHeightPx * scaleY);
+    const auto width = static_cast<std::size_t>(screenWidthPx) * static_cast<std::size_t>(scaleX);
+    const auto height = static_cast<std::size_t>(screenHeightPx) * static_cast<std::size_t>(scaleY);
 
     // One widened row per page row; the rows a vertical scale repeats share it.
     std::vector<png_byte> widenedRows(width * screenHeightPx);
