@@ -10,6 +10,11 @@ for tool in Xvfb xdotool import compare identify python3 timeout; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
+# Under the sanitizers, the display and sound libraries (D-Bus, Mesa) keep allocations to the
+# end that the leak checker would blame on the game; the game's own code is leak-checked by the
+# other tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 OUT=$(mktemp -d)
 XPID=
 GPID=
