@@ -57,9 +57,10 @@ int runReplay(const ReplayOptions& options, KeyScript script, std::ostream* trac
     }
     const TimeUnits start = session.host().now();
     std::vector<ToneStart> played;
-    const auto writeLine = [trace](const std::string& line) {
+    // The lines are only made when they are wanted: hashing the screen is most of a frame's cost.
+    const auto writeLine = [trace](auto makeLine) {
         if (trace != nullptr) {
-            *trace << line << '\n';
+            *trace << makeLine() << '\n';
         }
     };
     const auto takeTones = [&] {
@@ -72,11 +73,13 @@ int runReplay(const ReplayOptions& options, KeyScript script, std::ostream* trac
 
     try {
         session.startUp();
-        writeLine(frameTraceLine(0, session.game(), takeTones()));
+        const std::vector<ToneStart> tones = takeTones();
+        writeLine([&] { return frameTraceLine(0, session.game(), tones); });
         bool escape = false;
         for (long long frame = 1; frame <= options.frames && !escape; ++frame) {
             escape = session.runFrame();
-            writeLine(frameTraceLine(frame, session.game(), takeTones()));
+            const std::vector<ToneStart> frameTones = takeTones();
+            writeLine([&] { return frameTraceLine(frame, session.game(), frameTones); });
             if (wantsPng(options, frame)) {
                 writePagePng(pngPath(*options.pngDir, frame),
                              session.game().platform.display.shownPage());
@@ -84,7 +87,8 @@ int runReplay(const ReplayOptions& options, KeyScript script, std::ostream* trac
         }
         if (escape) {
             session.closeGame();
-            writeLine(exitTraceLine(session.game(), takeTones()));
+            const std::vector<ToneStart> exitTones = takeTones();
+            writeLine([&] { return exitTraceLine(session.game(), exitTones); });
         }
     } catch (const FatalError& error) {
         if (trace != nullptr) {

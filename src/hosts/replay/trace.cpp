@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/game.hpp"
+#include "hosts/replay/fnv1a.hpp"
 
 namespace zemrak {
 
@@ -139,12 +140,7 @@ void writeState(JsonLine& line, const GameState& s) {
 }  // namespace
 
 std::uint64_t pageHash(const Page& page) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const std::uint8_t colour : page) {
-        hash ^= colour;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
+    return fnv1a64(page);
 }
 
 std::string frameTraceLine(long long frame, Game& game, const std::vector<ToneStart>& tones) {
