@@ -60,9 +60,14 @@ Page& Display::drawing() {
     Page& page = pages_[1 - shown_];
     if (drawingStale_) {
         page = pages_[shown_];
+        usedRows_[1 - shown_] = usedRows_[shown_];
         drawingStale_ = false;
     }
     return page;
+}
+
+void Display::markRows(int top, int count) {
+    std::fill_n(usedRows_[1 - shown_].begin() + top, count, true);
 }
 
 const Page& Display::drawingPage() {
@@ -75,7 +80,10 @@ void Display::setPixel(float x, float y, int colour) {
     if (!(px >= 0.0f && px < screenWidthPx && py >= 0.0f && py < screenHeightPx)) {
         return;
     }
-    drawing()[static_cast<int>(py) * screenWidthPx + static_cast<int>(px)] =
+    Page& page = drawing();
+    const int row = static_cast<int>(py);
+    usedRows_[1 - shown_][static_cast<std::size_t>(row)] = true;
+    page[static_cast<std::size_t>(row * screenWidthPx + static_cast<int>(px))] =
         static_cast<std::uint8_t>(colour & 15);
 }
 
@@ -99,6 +107,7 @@ void Display::place(const Image& image, float x, float y, const PlaceSite& site)
     Page& page = drawing();
     const int left = static_cast<int>(px);
     const int top = static_cast<int>(py);
+    markRows(top, image.height);
     for (int row = 0; row < image.height; ++row) {
         xorRow(page.data() + (top + row) * screenWidthPx + left,
                image.pixels.data() + row * image.width, image.width);
@@ -106,7 +115,21 @@ void Display::place(const Image& image, float x, float y, const PlaceSite& site)
 }
 
 void Display::clear() {
-    pages_[1 - shown_].fill(0);
+    Page& page = pages_[1 - shown_];
+    auto& used = usedRows_[1 - shown_];
+    for (int row = 0; row < screenHeightPx;) {
+        if (!used[static_cast<std::size_t>(row)]) {
+            ++row;
+            continue;
+        }
+        int end = row;
+        while (end < screenHeightPx && used[static_cast<std::size_t>(end)]) {
+            used[static_cast<std::size_t>(end)] = false;
+            ++end;
+        }
+        std::fill(page.begin() + row * screenWidthPx, page.begin() + end * screenWidthPx, 0);
+        row = end;
+    }
     drawingStale_ = false;
     cursorRow_ = 1;
     cursorColumn_ = 1;
@@ -149,6 +172,7 @@ void Display::drawGlyph(int row, int column, unsigned char code) {
     const Glyph& rows = glyph(code);
     const int left = (column - 1) * glyphSizePx;
     const int top = (row - 1) * glyphSizePx;
+    markRows(top, glyphSizePx);
     const std::uint64_t colourInEveryPixel = textColour_ * 0x0101010101010101ULL;
     for (int y = 0; y < glyphSizePx; ++y) {
         const std::uint64_t pixels =

@@ -46,12 +46,16 @@ public:
 
 private:
     Page& drawing();
+    void markRows(int top, int count);
     void drawGlyph(int row, int column, unsigned char code);
 
     // show() swaps the pages instead of copying; the drawing page then holds stale pixels
     // that are replaced by a copy of the shown page only if something draws before the next
     // clear(), which in the game never happens.
     std::array<Page, 2> pages_{};
+    // Per page, the rows that may hold a colour other than 0: clearing touches only those, and
+    // a title frame draws on fewer than half of them.
+    std::array<std::array<bool, screenHeightPx>, 2> usedRows_{};
     int shown_ = 0;
     bool drawingStale_ = false;
     int cursorRow_ = 1;
