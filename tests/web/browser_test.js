@@ -147,14 +147,16 @@ async function play(browser, origin) {
   // Held back for a while, as a browser may hold back the timers of a hidden tab, the game
   // goes on at its pace afterwards: the pause that overran ends at once, and no frames are
   // made up for.
-  const heldAt = await page.evaluate(() => window.zemrak.state().count);
-  await page.evaluate(() => {
+  // Both counts are read inside the one task that holds the page, so that no frame can slip
+  // in between on a busy machine.
+  const [heldAt, resumed] = await page.evaluate(() => {
+    const first = window.zemrak.state().count;
     const end = performance.now() + 3000;
     while (performance.now() < end) {
       // The page's one thread is busy: no timer of the game can fire.
     }
+    return [first, window.zemrak.state().count];
   });
-  const resumed = await page.evaluate(() => window.zemrak.state().count);
   await page.waitForTimeout(300);
   const soon = await page.evaluate(() => window.zemrak.state().count);
   await page.waitForTimeout(1700);
