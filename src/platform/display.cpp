@@ -81,10 +81,10 @@ void Display::setPixel(float x, float y, int colour) {
         return;
     }
     Page& page = drawing();
-    const int row = static_cast<int>(py);
-    usedRows_[1 - shown_][static_cast<std::size_t>(row)] = true;
-    page[static_cast<std::size_t>(row * screenWidthPx + static_cast<int>(px))] =
-        static_cast<std::uint8_t>(colour & 15);
+    const auto row = static_cast<std::size_t>(py);
+    const auto column = static_cast<std::size_t>(px);
+    usedRows_[1 - shown_][row] = true;
+    page[row * screenWidthPx + column] = static_cast<std::uint8_t>(colour & 15);
 }
 
 Image Display::capture(int width, int height) {
