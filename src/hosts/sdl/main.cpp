@@ -13,8 +13,9 @@
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_host.hpp"
 #include "hosts/sdl/sdl_video.hpp"
-#include "hosts/sdl/time_of_day.hpp"
+#include "hosts/shared/time_of_day.hpp"
 #include "platform/fatal_error.hpp"
+#include "platform/fatal_report.hpp"
 
 namespace zemrak {
 
@@ -40,20 +41,14 @@ public:
     ~SdlVideoSystem() { SDL_Quit(); }
 };
 
-// Shown like the PC's own report of a failed request, which waits for a key before the
-// program ends.
 void reportOnScreen(Game& game, SdlHost& host, const FatalError& error) {
     Display& display = game.platform.display;
-    display.clear();
-    display.print(error.what());
-    display.print(FatalError::farewell);
-    display.show();
+    drawFatalReport(display, error);
     host.showPage(display.shownPage());
     host.waitForAnyKey();
 }
 
 int play(const GameOptions& options) {
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ZEMRAK");
     std::unique_ptr<SdlVideoSystem> sdl;
     std::unique_ptr<Video> video;

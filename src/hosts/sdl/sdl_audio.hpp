@@ -2,29 +2,26 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <memory>
-#include <span>
-#include <vector>
 
-#include "hosts/sdl/time_of_day.hpp"
+#include "hosts/shared/sound_stream.hpp"
+#include "hosts/shared/time_of_day.hpp"
 #include "platform/host.hpp"
-#include "platform/tone_synth.hpp"
 
 namespace zemrak {
 
-// The speaker's tones on the default sound device, each at its own time: a tone started at
-// game time t reaches the device in a buffer rendered a little more than one buffer after t,
-// and the tones after it follow sample-exactly.
+// The speaker's tones on the default sound device, each at its own time: the device's thread
+// pulls the sound stream buffer by buffer, a tone reaching the device a little more than one
+// buffer after it started.
 class AudioOutput {
 public:
-    static constexpr int sampleRateHz = 48000;
+    static constexpr int sampleRateHz = SoundStream::sampleRateHz;
     static constexpr int bufferSamples = 256;
 
     // Without a sound device this warns once on standard error and returns nothing.
     static std::unique_ptr<AudioOutput> open(const TimeOfDayClock& clock);
 
-    explicit AudioOutput(const TimeOfDayClock& clock) : clock_(clock), synth_(sampleRateHz) {}
+    explicit AudioOutput(const TimeOfDayClock& clock) : clock_(clock) {}
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
     ~AudioOutput();
@@ -35,17 +32,10 @@ public:
 
 private:
     static void SDLCALL fillCallback(void* self, Uint8* stream, int bytes);
-    void fill(std::span<std::int16_t> samples);
-    // Ties the next buffer of this size to the stretch of game time that ends just now.
-    void tieToNow(std::size_t bufferSize);
 
     const TimeOfDayClock& clock_;
     SDL_AudioDeviceID device_ = 0;
-    // Shared with the device's thread; everything below is guarded by the device lock.
-    std::vector<SampledTone> arrived_;  // on the game's sample grid, not yet placed
-    ToneSynth synth_;
-    std::int64_t gameToSynthSamples_ = 0;  // synth sample = game sample + this
-    bool tied_ = false;
+    SoundStream sound_;  // shared with the device's thread: guarded by the device lock
 };
 
 }  // namespace zemrak

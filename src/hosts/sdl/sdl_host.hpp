@@ -8,8 +8,8 @@
 
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_video.hpp"
-#include "hosts/sdl/time_of_day.hpp"
-#include "hosts/sdl/typematic.hpp"
+#include "hosts/shared/time_of_day.hpp"
+#include "hosts/shared/typematic.hpp"
 #include "platform/host.hpp"
 #include "platform/keyboard_buffer.hpp"
 

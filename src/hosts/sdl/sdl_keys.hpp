@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "hosts/sdl/key_translation.hpp"
+#include "hosts/shared/key_translation.hpp"
 
 namespace zemrak {
 

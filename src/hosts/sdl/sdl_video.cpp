@@ -1,22 +1,14 @@
 #include "hosts/sdl/sdl_video.hpp"
 
-#include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/palette.hpp"
 
 namespace zemrak {
 
 namespace {
-
-constexpr std::array<std::uint32_t, 16> argbPalette = [] {
-    std::array<std::uint32_t, 16> argb{};
-    for (std::size_t i = 0; i < argb.size(); ++i) {
-        const Rgb& c = egaPalette[i];
-        argb[i] = 0xFF000000U | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-    }
-    return argb;
-}();
 
 [[noreturn]] void refuse(const char* what) {
     throw NoWindow(std::string(what) + ": " + SDL_GetError());
@@ -30,12 +22,34 @@ int defaultScale(bool squarePixels) {
     return comfortableScale({usable.w, usable.h}, squarePixels);
 }
 
+bool byteChannel(Uint32 mask) {
+    return mask == 0 || mask == 0xFFU || mask == 0xFF00U || mask == 0xFF0000U ||
+           mask == 0xFF000000U;
+}
+
+// The scaler blends the four bytes of a pixel each on its own.
+bool scalerDrawsInto(const SDL_PixelFormat& format) {
+    return format.BytesPerPixel == 4 && byteChannel(format.Rmask) && byteChannel(format.Gmask) &&
+           byteChannel(format.Bmask) && byteChannel(format.Amask);
+}
+
+std::span<Pixel32> pixelsOf(SDL_Surface& surface) {
+    return {static_cast<Pixel32*>(surface.pixels),
+            static_cast<std::size_t>(surface.pitch / 4) * static_cast<std::size_t>(surface.h)};
+}
+
 }  // namespace
 
 Video::Video(const GameOptions& options) : squarePixels_(options.squarePixels) {
+    // On X11 the window's pixels go to the server through shared memory. SDL would otherwise
+    // copy them into a texture of the GL driver for every picture, which costs many times
+    // more where that driver draws in software. The environment can still say otherwise.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     const int scale = options.windowScale != 0 ? options.windowScale : defaultScale(squarePixels_);
     const PixelSize size = windowSize(scale, squarePixels_);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
@@ -46,101 +60,79 @@ Video::Video(const GameOptions& options) : squarePixels_(options.squarePixels) {
     }
     const PixelSize smallest = windowSize(1, squarePixels_);
     SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
-
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
-    if (!renderer_) {
-        refuse("no renderer");
+    if (SDL_GetWindowSurface(window_.get()) == nullptr) {
+        refuse("no window surface");
     }
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
-        largestTexture_ = std::min(info.max_texture_width, info.max_texture_height);
-    }
-    createPageTexture();
-    uploadPage();
-    redraw();
-}
-
-void Video::createPageTexture() {
-    pageTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, screenWidthPx,
-                                         screenHeightPx));
-    if (!pageTexture_) {
-        refuse("no texture");
-    }
-    SDL_SetTextureScaleMode(pageTexture_.get(), SDL_ScaleModeNearest);
-    enlarged_.reset();
+    draw(true);
 }
 
 void Video::show(const Page& page) {
     shown_ = page;
-    uploadPage();
-    redraw();
-}
-
-void Video::uploadPage() {
-    std::transform(shown_.begin(), shown_.end(), pixels_.begin(),
-                   [](std::uint8_t colour) { return argbPalette[colour & 0x0FU]; });
-    SDL_UpdateTexture(pageTexture_.get(), nullptr, pixels_.data(),
-                      screenWidthPx * static_cast<int>(sizeof(std::uint32_t)));
-}
-
-void Video::redraw() {
-    SDL_Renderer* renderer = renderer_.get();
-    PixelSize output;
-    if (SDL_GetRendererOutputSize(renderer, &output.width, &output.height) != 0 ||
-        output.width <= 0 || output.height <= 0) {
-        return;
-    }
-    const PixelRect shown = fitPicture(output, squarePixels_);
-    const PixelSize enlargement = wholeEnlargement(shown, largestTexture_);
-    if (!enlarged_ || enlargement != enlargedSize_) {
-        enlarged_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_TARGET, enlargement.width,
-                                          enlargement.height));
-        if (!enlarged_) {
-            return;
-        }
-        SDL_SetTextureScaleMode(enlarged_.get(), SDL_ScaleModeLinear);
-        enlargedSize_ = enlargement;
-    }
-
-    SDL_SetRenderTarget(renderer, enlarged_.get());
-    SDL_RenderCopy(renderer, pageTexture_.get(), nullptr, nullptr);
-    SDL_SetRenderTarget(renderer, nullptr);
-
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    const SDL_Rect target{shown.x, shown.y, shown.width, shown.height};
-    SDL_RenderCopy(renderer, enlarged_.get(), nullptr, &target);
-    SDL_RenderPresent(renderer);
+    draw(false);
 }
 
 void Video::toggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    redraw();
+    draw(true);
 }
 
 void Video::handle(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                redraw();
-            }
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-            redraw();
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-            // Every texture is gone with the device.
-            createPageTexture();
-            uploadPage();
-            redraw();
-            break;
-        default:
-            break;
+    if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        draw(true);
     }
+}
+
+void Video::draw(bool whole) {
+    SDL_Surface* window = SDL_GetWindowSurface(window_.get());
+    if (window == nullptr) {
+        return;
+    }
+    if (window != surface_ || !scaler_ || scaler_->output() != PixelSize{window->w, window->h}) {
+        if (!prepare(window)) {
+            return;
+        }
+        whole = true;
+    }
+    SDL_Surface& target = staging_ ? *staging_ : *window;
+    PixelRect changed{0, 0, window->w, window->h};
+    if (whole) {
+        scaler_->drawAll(shown_, pixelsOf(target), target.pitch / 4);
+    } else {
+        changed = scaler_->drawChanges(shown_, pixelsOf(target), target.pitch / 4);
+        if (changed.height == 0) {
+            return;
+        }
+    }
+    SDL_Rect rect{changed.x, changed.y, changed.width, changed.height};
+    if (staging_) {
+        SDL_Rect into = rect;
+        SDL_BlitSurface(staging_.get(), &rect, window, &into);
+    }
+    SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+}
+
+bool Video::prepare(SDL_Surface* window) {
+    surface_ = nullptr;
+    scaler_.reset();
+    staging_.reset();
+    if (!scalerDrawsInto(*window->format)) {
+        staging_.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!staging_) {
+            return false;
+        }
+    }
+    const SDL_PixelFormat* format = staging_ ? staging_->format : window->format;
+    std::array<Pixel32, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = SDL_MapRGB(format, egaPalette[i].r, egaPalette[i].g, egaPalette[i].b);
+    }
+    scaler_.emplace(PixelSize{window->w, window->h}, squarePixels_, colours,
+                    SDL_MapRGB(format, 0, 0, 0));
+    surface_ = window;
+    return true;
 }
 
 }  // namespace zemrak

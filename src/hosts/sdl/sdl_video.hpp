@@ -2,13 +2,12 @@
 
 #include <SDL.h>
 
-#include <array>
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "hosts/sdl/command_line.hpp"
-#include "hosts/sdl/picture_fit.hpp"
+#include "hosts/shared/sharp_scaler.hpp"
 #include "platform/page.hpp"
 
 namespace zemrak {
@@ -21,20 +20,21 @@ public:
 
 struct SdlDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 
 template <class T>
 using SdlPointer = std::unique_ptr<T, SdlDeleter>;
 
 // The game's window: the shown page enlarged by a whole factor with hard pixel edges, then
-// smoothly to the largest rectangle of the picture's shape, on black. SDL's video must be
+// smoothly to the largest rectangle of the picture's shape, on black. The processor scales it
+// straight into the window's own pixels; no graphics device is involved. SDL's video must be
 // running.
 class Video {
 public:
     explicit Video(const GameOptions& options);
 
+    // Draws what the page changed in the window.
     void show(const Page& page);
     void toggleFullscreen();
     // Draws the picture again when the window needs it; other events are ignored.
@@ -42,19 +42,21 @@ public:
     const Page& shownPage() const { return shown_; }
 
 private:
-    void createPageTexture();
-    void uploadPage();
-    void redraw();
+    // Draws what the shown page changed; `whole` draws the window afresh, the black around the
+    // picture too.
+    void draw(bool whole);
+    // Makes the scaler for this window surface; false if there is no memory for it.
+    bool prepare(SDL_Surface* window);
 
     bool squarePixels_;
     SdlPointer<SDL_Window> window_;
-    SdlPointer<SDL_Renderer> renderer_;
-    SdlPointer<SDL_Texture> pageTexture_;
-    SdlPointer<SDL_Texture> enlarged_;
-    PixelSize enlargedSize_;
-    int largestTexture_ = 0;
+    // The window surface the scaler was made for; SDL makes a new one when the size changes.
+    SDL_Surface* surface_ = nullptr;
+    // The pixels are drawn here first when the window's pixel format has channels of other
+    // than a byte each, and converted on the way to the window.
+    SdlPointer<SDL_Surface> staging_;
+    std::optional<SharpScaler> scaler_;
     Page shown_{};
-    std::array<std::uint32_t, screenWidthPx * screenHeightPx> pixels_{};
 };
 
 }  // namespace zemrak

@@ -5,19 +5,15 @@
 #include "hosts/web/page_bridge.hpp"
 #include "hosts/web/web_host.hpp"
 #include "platform/fatal_error.hpp"
+#include "platform/fatal_report.hpp"
 
 namespace zemrak {
 
 namespace {
 
-// Shown like the PC's own report of a failed request, which waits for a key before the
-// program ends.
 void reportOnScreen(Game& game, WebHost& host, const FatalError& error) {
     Display& display = game.platform.display;
-    display.clear();
-    display.print(error.what());
-    display.print(FatalError::farewell);
-    display.show();
+    drawFatalReport(display, error);
     host.showPage(display.shownPage());
     host.waitForAnyKey();
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "hosts/sdl/picture_fit.hpp"
+#include "hosts/shared/picture_fit.hpp"
 #include "hosts/web/web_host.hpp"
 
 using zemrak::WebHost;

@@ -74,7 +74,7 @@ void WebHost::showPage(const Page& shown) {
 void WebHost::startTone(const ToneStart& tone) {
     lastToneEnd_ = std::max(lastToneEnd_, tone.start + tone.length);
     if (sound_) {
-        sound_->startTone(tone, clock_.nanosecondsSinceMidnight());
+        sound_->startTone(tone);
     }
     zemrak_note_tone(tone.frequencyHz, sound_.has_value() ? 1 : 0);
 }
@@ -126,7 +126,7 @@ void WebHost::startSound() {
     if (sound_) {
         return;
     }
-    sound_.emplace(soundBlockSamples, clock_.nanosecondsSinceMidnight());
+    sound_.emplace();
     soundBlock_.assign(soundBlockSamples, 0);
 }
 

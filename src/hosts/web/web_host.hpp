@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/sdl/time_of_day.hpp"
-#include "hosts/sdl/typematic.hpp"
-#include "hosts/web/sound_stream.hpp"
+#include "hosts/shared/sound_stream.hpp"
+#include "hosts/shared/time_of_day.hpp"
+#include "hosts/shared/typematic.hpp"
 #include "platform/host.hpp"
 #include "platform/keyboard_buffer.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "hosts/sdl/key_translation.hpp"
+#include "hosts/shared/key_translation.hpp"
 
 namespace zemrak {
 

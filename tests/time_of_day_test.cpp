@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "hosts/shared/time_of_day.hpp"
 
-#include "hosts/sdl/time_of_day.hpp"
+#include <gtest/gtest.h>
 
 namespace zemrak {
 namespace {

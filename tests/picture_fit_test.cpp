@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "hosts/shared/picture_fit.hpp"
 
-#include "hosts/sdl/picture_fit.hpp"
+#include <gtest/gtest.h>
 
 namespace zemrak {
 namespace {

@@ -1,4 +1,4 @@
-#include "hosts/sdl/picture_fit.hpp"
+#include "hosts/shared/picture_fit.hpp"
 
 #include <algorithm>
 

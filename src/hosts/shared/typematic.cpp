@@ -1,4 +1,4 @@
-#include "hosts/sdl/typematic.hpp"
+#include "hosts/shared/typematic.hpp"
 
 namespace zemrak {
 

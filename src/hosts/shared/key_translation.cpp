@@ -1,4 +1,4 @@
-#include "hosts/sdl/key_translation.hpp"
+#include "hosts/shared/key_translation.hpp"
 
 namespace zemrak {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "hosts/sdl/key_translation.hpp"
-#include "hosts/sdl/typematic.hpp"
+#include "hosts/shared/key_translation.hpp"
+#include "hosts/shared/typematic.hpp"
 
 namespace zemrak {
 namespace {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "hosts/sdl/screenshot.hpp"
+
+#include <gtest/gtest.h>
 
 namespace zemrak {
 namespace {

@@ -1,9 +1,9 @@
+#include "hosts/sdl/command_line.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
-
-#include "hosts/sdl/command_line.hpp"
 
 namespace zemrak {
 namespace {

@@ -1,4 +1,4 @@
-#include "hosts/sdl/time_of_day.hpp"
+#include "hosts/shared/time_of_day.hpp"
 
 #include <ctime>
 

@@ -2,10 +2,10 @@
 # The SDL game end to end: without a display it must refuse at once; under a virtual X server
 # it must show the title, start a flight on Enter with the start cue, steer, and on SIGTERM
 # (what closing the window sends) play the exit cue and end with status 0.
-# Usage: sdl_e2e.sh PATH_TO_ZEMRAK. Exit 77 (skipped) when a needed tool is missing.
+# Usage: e2e.sh PATH_TO_ZEMRAK. Exit 77 (skipped) when a needed tool is missing.
 set -uo pipefail
 
-ZEMRAK=${1:?usage: sdl_e2e.sh PATH_TO_ZEMRAK}
+ZEMRAK=${1:?usage: e2e.sh PATH_TO_ZEMRAK}
 for tool in Xvfb xdotool import compare identify python3 timeout; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
