@@ -23,10 +23,8 @@ public:
     void showPage(const Page&) override {}
     void startTone(const ToneStart& tone) override { tones_.push_back(tone); }
 
-    long long frame() const { return frame_; }
     // The tones started since the last call.
     std::vector<ToneStart> takeTones();
-    const std::vector<ToneStart>& pendingTones() const { return tones_; }
 
 private:
     TimeUnits now_;
