@@ -1,7 +1,6 @@
 #include "hosts/sdl/sdl_host.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <thread>
 
 #include "hosts/sdl/screenshot.hpp"
@@ -19,11 +18,6 @@ constexpr std::int64_t longestSleepMs = 1000;
 constexpr std::int64_t soundTailNanoseconds = 80 * nanosecondsPerMillisecond;
 // A sound device that stopped taking samples must not keep the program from ending.
 constexpr std::int64_t soundPatienceNanoseconds = 500 * nanosecondsPerMillisecond;
-
-Typematic::Time typematicNow() {
-    return std::chrono::duration_cast<Typematic::Time>(
-        std::chrono::steady_clock::now().time_since_epoch());
-}
 
 }  // namespace
 
@@ -149,7 +143,7 @@ void SdlHost::keyDown(const SDL_KeyboardEvent& key) {
     if (const std::optional<Keystroke> keystroke = keystrokeFor(press)) {
         textKey_.reset();
         type(*keystroke);
-        typematic_.press(scancode, *keystroke, typematicNow());
+        typematic_.press(scancode, *keystroke, Typematic::now());
     } else {
         typematic_.stop();
         textKey_ = scancode;
@@ -173,14 +167,14 @@ void SdlHost::textTyped(const char* text) {
     if (const std::optional<Keystroke> keystroke = keystrokeForText(text)) {
         type(*keystroke);
         if (textKeyHeld_) {
-            typematic_.press(*textKey_, *keystroke, typematicNow());
+            typematic_.press(*textKey_, *keystroke, Typematic::now());
         }
     }
     textKey_.reset();
 }
 
 void SdlHost::typeRepeatsDue() {
-    const Typematic::Time now = typematicNow();
+    const Typematic::Time now = Typematic::now();
     while (const std::optional<Keystroke> keystroke = typematic_.nextRepeat(now)) {
         type(*keystroke);
     }

@@ -17,6 +17,13 @@ public:
     static constexpr Time delay{500'000};
     static constexpr int repeatsPerSecond = 30;
 
+    // The time to hand to press and nextRepeat: a steady clock, untouched by changes of the
+    // time of day.
+    static Time now() {
+        return std::chrono::duration_cast<Time>(
+            std::chrono::steady_clock::now().time_since_epoch());
+    }
+
     void press(int key, Keystroke keystroke, Time at);
     void release(int key);
     void stop() { key_.reset(); }

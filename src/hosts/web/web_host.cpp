@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "hosts/web/page_bridge.hpp"
 #include "hosts/web/web_keys.hpp"
@@ -21,11 +20,6 @@ constexpr std::int64_t longestSleepMs = 1000;
 constexpr std::int64_t soundTailNanoseconds = 130 * nanosecondsPerMillisecond;
 // An audio output that stopped asking for blocks must not keep the program from ending.
 constexpr std::int64_t soundPatienceNanoseconds = 500 * nanosecondsPerMillisecond;
-
-Typematic::Time typematicNow() {
-    return std::chrono::duration_cast<Typematic::Time>(
-        std::chrono::steady_clock::now().time_since_epoch());
-}
 
 }  // namespace
 
@@ -113,7 +107,7 @@ KeyOutcome WebHost::keyDown(std::string_view domKey, int keyId, bool alt, bool t
         return KeyOutcome::ignored;
     }
     typed_.push_back(*keystroke);
-    typematic_.press(keyId, *keystroke, typematicNow());
+    typematic_.press(keyId, *keystroke, Typematic::now());
     return KeyOutcome::typed;
 }
 
@@ -139,7 +133,7 @@ std::span<const std::int16_t> WebHost::renderSound() {
 }
 
 void WebHost::typeRepeatsDue() {
-    const Typematic::Time now = typematicNow();
+    const Typematic::Time now = Typematic::now();
     while (const std::optional<Keystroke> keystroke = typematic_.nextRepeat(now)) {
         typed_.push_back(*keystroke);
     }
