@@ -6,36 +6,8 @@
 set -uo pipefail
 
 ZEMRAK=${1:?usage: e2e.sh PATH_TO_ZEMRAK}
-for tool in Xvfb xdotool import compare identify python3 timeout; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-# Under the sanitizers, the display and sound libraries (D-Bus, Mesa) keep allocations to the
-# end that the leak checker would blame on the game; the game's own code is leak-checked by the
-# other tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-OUT=$(mktemp -d)
-XPID=
-GPID=
-cleanup() {
-    if [ -n "$GPID" ] && kill -0 "$GPID" 2>/dev/null; then
-        kill -TERM "$GPID"
-        timeout 5 tail --pid="$GPID" -f /dev/null || kill -KILL "$GPID"
-    fi
-    if [ -n "$XPID" ]; then
-        kill -TERM "$XPID"
-        wait "$XPID"
-    fi 2>/dev/null
-    rm -rf "$OUT"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    [ -s "$OUT/err.log" ] && sed 's/^/  stderr: /' "$OUT/err.log"
-    exit 1
-}
+. "$(dirname "$0")/xvfb.sh"
+need_tools Xvfb xdotool import compare identify python3 timeout
 
 # Without a display SDL would quietly fall back to drawing nowhere; the game must say so.
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$ZEMRAK" --mute \
@@ -45,24 +17,8 @@ rc=$?
 grep -q '^zemrak: cannot open a window: ' "$OUT/nodisplay.log" ||
     fail "without a display: $(cat "$OUT/nodisplay.log")"
 
-# Xvfb picks a free display itself and writes its number to the descriptor given.
-exec {displayfd}>"$OUT/display"
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$OUT/xvfb.log" 2>&1 &
-XPID=$!
-exec {displayfd}>&-
-for _ in $(seq 100); do
-    [ -s "$OUT/display" ] && break
-    sleep 0.05
-done
-[ -s "$OUT/display" ] || fail "Xvfb did not start: $(cat "$OUT/xvfb.log")"
-export DISPLAY=":$(cat "$OUT/display")"
-
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/audio.raw" timeout -k 5 60 "$ZEMRAK" \
-    >"$OUT/out.log" 2>"$OUT/err.log" &
-GPID=$!
-WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^ZEMRAK$' | head -1)
-[ -n "$WID" ] || fail "no window titled ZEMRAK"
-xdotool windowfocus --sync "$WID"
+xvfb_start
+game_start
 sleep 1
 import -window "$WID" "$OUT/title.png" || fail "cannot capture the title"
 
@@ -77,10 +33,8 @@ sleep 0.6
 import -window "$WID" "$OUT/flight.png" || fail "cannot capture the flight"
 
 kill -TERM "$GPID"
-timeout 10 tail --pid="$GPID" -f /dev/null || fail "still running 10 s after SIGTERM"
-wait "$GPID"
+game_wait
 rc=$?
-GPID=
 [ "$rc" -eq 0 ] || fail "after SIGTERM the exit status is $rc, not 0"
 
 read -r width height < <(identify -format '%w %h' "$OUT/title.png")

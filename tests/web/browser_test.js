@@ -6,45 +6,8 @@
 //
 // Usage: node browser_test.js WEB_DIR SHOT_DIR; the browser comes from $CHROMIUM or the PATH.
 
-const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
-
-const [webDir, shotDir] = process.argv.slice(2);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-
-function serve(directory) {
-  const server = http.createServer((request, response) => {
-    const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = path.join(directory, name === '/' ? 'index.html' : name);
-    fs.readFile(file, (error, body) => {
-      if (error || !file.startsWith(directory)) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' });
-      response.end(body);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-const results = [];
-function check(name, ok, detail) {
-  results.push(ok);
-  console.log(`${ok ? 'ok' : 'FAILED'}: ${name}${detail === undefined ? '' : ` (${detail})`}`);
-}
-
-// Polls a function of the page until it returns something true, for at most `seconds`.
-async function waitFor(page, what, seconds, argument) {
-  try {
-    return await page.waitForFunction(what, argument, { timeout: seconds * 1000, polling: 50 })
-        .then((handle) => handle.jsonValue());
-  } catch {
-    return null;
-  }
-}
+const { check, waitFor, watchedPage, checkClean, main } = require('./harness');
 
 const bannerColourCount = () => {
   const page = window.zemrak && window.zemrak.shownPage();
@@ -79,30 +42,9 @@ const canvasColours = () => {
   return { width: canvas.width, height: canvas.height, grey, barWidth, lit };
 };
 
-async function play(browser, origin) {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
-  const pageErrors = [];
-  const foreign = [];
-  page.on('pageerror', (error) => pageErrors.push(error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error') {
-      pageErrors.push(message.text());
-    }
-  });
-  await page.route('**/*', (route) => {
-    const url = new URL(route.request().url());
-    if (url.protocol === 'data:' || url.origin === origin) {
-      return route.continue();
-    }
-    foreign.push(url.href);
-    return route.abort();
-  });
-  page.on('request', (request) => {
-    const url = request.url();
-    if (!url.startsWith('data:') && new URL(url).hostname !== '127.0.0.1') {
-      foreign.push(url);
-    }
-  });
+async function play(browser, origin, shotDir) {
+  const watched = await watchedPage(browser, origin, { viewport: { width: 1280, height: 720 } });
+  const { page } = watched;
 
   await page.goto(`${origin}/`);
   const banner = await waitFor(page, `(${bannerColourCount})() > 500`, 20);
@@ -183,32 +125,7 @@ async function play(browser, origin) {
       `${tonesBefore} -> ${tonesAfter}`);
   await page.screenshot({ path: path.join(shotDir, 'ended.png') });
 
-  check('no page errors', pageErrors.length === 0, pageErrors.join(' | '));
-  check('no request left 127.0.0.1', foreign.length === 0, foreign.join(' '));
+  checkClean(watched);
 }
 
-async function main() {
-  fs.mkdirSync(shotDir, { recursive: true });
-  const server = await serve(path.resolve(webDir));
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || 'chromium',
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--disable-quic', '--no-first-run',
-      '--autoplay-policy=no-user-gesture-required'],
-  });
-  try {
-    await play(browser, origin);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-  const failed = results.filter((ok) => !ok).length;
-  console.log(`${results.length - failed} passed, ${failed} failed`);
-  process.exitCode = failed === 0 ? 0 : 1;
-}
-
-main().catch((error) => {
-  console.error(error);
-  process.exitCode = 1;
-});
+main(play);
