@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The browser test as CTest runs it: builds the web folder into OUTPUT_DIR/web, installs
-# playwright-core here when it is missing, then plays the game in headless Chromium, leaving
-# screenshots in OUTPUT_DIR/screenshots. Exits 77 (skipped) without em++, Node.js or Chromium.
-# Usage: run_browser_test.sh OUTPUT_DIR
+# A browser test as CTest runs it: builds the web folder into OUTPUT_DIR/web, installs
+# playwright-core here when it is missing, then runs TEST (a script of this folder, default
+# browser_test.js) against it in headless Chromium, leaving screenshots in
+# OUTPUT_DIR/screenshots/TEST. Exits 77 (skipped) without em++, Node.js or Chromium.
+# Usage: run_browser_test.sh OUTPUT_DIR [TEST]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-out=${1:?usage: run_browser_test.sh OUTPUT_DIR}
+out=${1:?usage: run_browser_test.sh OUTPUT_DIR [TEST]}
+test=${2:-browser_test.js}
 
 skip() {
   echo "web_e2e: skipped: $1 not found (scripts/install-deps installs it)" >&2
@@ -23,4 +25,4 @@ chromium=${CHROMIUM:-$(command -v chromium || true)}
 if [ ! -d "$here/node_modules/playwright-core" ]; then
   (cd "$here" && npm ci --no-audit --no-fund)
 fi
-CHROMIUM=$chromium node "$here/browser_test.js" "$out/web" "$out/screenshots"
+CHROMIUM=$chromium node "$here/$test" "$out/web" "$out/screenshots/${test%.js}"
