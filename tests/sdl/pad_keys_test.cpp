@@ -16,6 +16,7 @@ struct Change {
 
 std::vector<Change> changes(const std::vector<PadKey>& keys) {
     std::vector<Change> result;
+    result.reserve(keys.size());
     for (const PadKey& key : keys) {
         result.push_back({key.key, key.pressed});
     }
