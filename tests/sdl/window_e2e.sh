@@ -64,7 +64,7 @@ check_picture() {
 game_end() {
     kill -TERM "$GPID"
     game_wait || fail "$step: the game ended with status $?"
-    noise=$(grep -v '^CRITICAL: \|^zemrak: ' "$OUT/err.log")
+    noise=$(grep -v '^zemrak: ' "$OUT/err.log")
     [ -z "$noise" ] || fail "$step: noise on standard error: $noise"
 }
 
