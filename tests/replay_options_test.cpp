@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -67,6 +68,26 @@ struct BadCommand {
 
 class ReplayOptionsBad : public testing::TestWithParam<BadCommand> {};
 
+// A case is named by its command line: options without their dashes, '=' as "is", any other
+// character that a test name cannot hold as '_' ("--start=" "s" is start_is__s).
+std::string nameOf(const testing::TestParamInfo<BadCommand>& info) {
+    std::string name;
+    for (std::string_view arg : info.param.args) {
+        if (arg.starts_with("--")) {
+            arg.remove_prefix(2);
+        } else if (arg.starts_with("-") && arg.size() > 1 && std::isalpha(arg[1]) != 0) {
+            arg.remove_prefix(1);
+        }
+        name += name.empty() ? "" : "_";
+        for (const char c : arg) {
+            name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? std::string(1, c)
+                    : c == '='                                       ? "_is_"
+                                                                     : "_";
+        }
+    }
+    return name.empty() ? "nothing" : name;
+}
+
 TEST_P(ReplayOptionsBad, ExplainsTheMistake) {
     try {
         parseReplayOptions(GetParam().args);
@@ -89,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommand{{"--start", "12:00:00,50", "s"}, "two digits each"},
                     BadCommand{{"--start", "12-00-00", "s"}, "two digits each"},
                     BadCommand{{"--start", "1a:00:00", "s"}, "two digits each"},
-                    BadCommand{{"--start=", "s"}, "--start needs a value"}));
+                    BadCommand{{"--start=", "s"}, "--start needs a value"}),
+    nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     FrameCounts, ReplayOptionsBad,
@@ -99,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommand{{"--frames", "1.5", "s"}, "--frames '1.5'"},
                     BadCommand{{"--frames", "1000000001", "s"}, "from 1 to 1000000000"},
                     BadCommand{{"--frames", "99999999999999999999999", "s"}, "from 1 to"},
-                    BadCommand{{"s", "--frames"}, "--frames needs a value"}));
+                    BadCommand{{"s", "--frames"}, "--frames needs a value"}),
+    nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ReplayOptionsBad,
@@ -112,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommand{{"--trace=", "s"}, "--trace needs a value"},
                     BadCommand{{"--frames", "1", "--frames=2", "s"}, "--frames given twice"},
                     BadCommand{{"--png-frames", "1", "s"}, "needs --png"},
-                    BadCommand{{"--png", "d", "--png-frames", "0", "s"}, "--png-frames: "}));
+                    BadCommand{{"--png", "d", "--png-frames", "0", "s"}, "--png-frames: "}),
+    nameOf);
 
 TEST(FrameList, ContainsItsFramesAndRangesOnly) {
     const FrameList list = FrameList::parse("1,5,40-60");

@@ -38,7 +38,7 @@ TEST(SdlCommandLine, HelpAndVersionWinOverWhatFollows) {
 
 TEST(SdlCommandLine, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string_view>> misuses = {
-        {"--bogus"},       {"-h"},           {"game.bas"},
+        {"--bogus"},       {"-h"},           {"extra"},
         {"--scale"},       {"--scale", "0"}, {"--scale=17"},
         {"--scale", "2x"}, {"--scale="},     {"--mute=yes"},
     };

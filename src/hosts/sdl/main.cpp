@@ -10,6 +10,7 @@
 #include "core/frame_loop.hpp"
 #include "core/game.hpp"
 #include "hosts/sdl/command_line.hpp"
+#include "hosts/sdl/muted_stderr.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_host.hpp"
 #include "hosts/sdl/sdl_video.hpp"
@@ -25,7 +26,13 @@ namespace {
 class SdlVideoSystem {
 public:
     SdlVideoSystem() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        int started = 0;
+        {
+            // Without a display, libwayland says so on its own before SDL moves on.
+            const MutedStandardError muted;
+            started = SDL_Init(SDL_INIT_VIDEO);
+        }
+        if (started != 0) {
             throw NoWindow(SDL_GetError());
         }
         // With no display SDL quietly picks its offscreen driver, which shows nothing.

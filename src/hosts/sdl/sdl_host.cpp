@@ -105,6 +105,15 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             textTyped(event.text.text);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            for (const PadKey& key : gamepads_.handle(event)) {
+                padKey(key);
+            }
+            break;
         case SDL_WINDOWEVENT:
             // A key let go in another window sends no release here.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -171,6 +180,19 @@ void SdlHost::textTyped(const char* text) {
         }
     }
     textKey_.reset();
+}
+
+void SdlHost::padKey(const PadKey& key) {
+    typeRepeatsDue();
+    if (!key.pressed) {
+        typematic_.release(key.id);
+        return;
+    }
+    if (const std::optional<Keystroke> keystroke = keystrokeFor({key.key, false})) {
+        textKey_.reset();
+        type(*keystroke);
+        typematic_.press(key.id, *keystroke, Typematic::now());
+    }
 }
 
 void SdlHost::typeRepeatsDue() {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 
+#include "hosts/sdl/gamepads.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_video.hpp"
 #include "hosts/shared/time_of_day.hpp"
@@ -15,8 +16,8 @@
 
 namespace zemrak {
 
-// The game's machine made of SDL: the window, the keyboard, the sound device and the time of
-// day. Events are handled whenever the game waits or asks for keys.
+// The game's machine made of SDL: the window, the keyboard, game controllers, the sound device
+// and the time of day. Events are handled whenever the game waits or asks for keys.
 class SdlHost final : public Host {
 public:
     // Without `audio` the game plays silent, with the same timing.
@@ -43,12 +44,15 @@ private:
     void keyDown(const SDL_KeyboardEvent& key);
     void keyUp(const SDL_KeyboardEvent& key);
     void textTyped(const char* text);
+    // A controller's press types what the key it stands for types, with the same repeat.
+    void padKey(const PadKey& key);
     void type(Keystroke keystroke) { typed_.push_back(keystroke); }
     void typeRepeatsDue();
 
     Video& video_;
     AudioOutput* audio_;
     const TimeOfDayClock& clock_;
+    Gamepads gamepads_;
     bool quitRequested_ = false;
     // Typed and not yet collected, oldest first.
     std::deque<Keystroke> typed_;
