@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "file_size_limit.hpp"
+#include "hosts/shared/write_error.hpp"
 #include "platform/palette.hpp"
 
 namespace zemrak {
@@ -130,27 +132,33 @@ TEST_F(PngWriter, UnwritablePathIsReportedWithThePath) {
     try {
         writePagePng(path, page_);
         FAIL() << "wrote " << path;
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    } catch (const WriteError& error) {
+        EXPECT_EQ(std::string(error.what()), path + ": No such file or directory");
     }
 }
 
-// A noisy page compresses to more than the stdio buffer, so the full device fails inside libpng.
-TEST_F(PngWriter, FullDeviceIsReportedWithThePath) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
-    }
+// A noisy page compresses to more than the stream's buffer, so the disk fills inside libpng.
+TEST_F(PngWriter, FullDiskLeavesNoPartOfThePictureAndSaysWhy) {
     unsigned noise = 1;
     for (std::uint8_t& colour : page_) {
         noise = noise * 1103515245u + 12345u;
         colour = static_cast<std::uint8_t>(noise >> 28);
     }
+    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    const auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(folder),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = entries();
     try {
-        writePagePng("/dev/full", page_);
-        FAIL() << "wrote to /dev/full";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos) << error.what();
+        const FileSizeLimit full(10'000);
+        writePagePng(path_, page_);
+        FAIL() << "wrote past the limit";
+    } catch (const WriteError& error) {
+        EXPECT_EQ(std::string(error.what()), path_ + ": File too large");
     }
+    EXPECT_FALSE(std::filesystem::exists(path_));
+    EXPECT_EQ(entries(), before);
 }
 
 TEST_F(PngWriter, RefusesBadScalesAndColours) {

@@ -9,6 +9,7 @@
 #include "hosts/replay/replay_session.hpp"
 #include "hosts/replay/trace.hpp"
 #include "hosts/shared/png_writer.hpp"
+#include "hosts/shared/staged_file.hpp"
 #include "hosts/shared/wav_writer.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/tone_synth.hpp"
@@ -40,7 +41,11 @@ void writeRunWav(const std::string& path, const std::vector<ToneStart>& tones, T
     std::vector<std::int16_t> samples(static_cast<std::size_t>(
         sampleIndexAt(end - start, wavSampleRateHz) + wavSampleRateHz / 10));
     synth.render(samples);
-    writeWav(path, samples, wavSampleRateHz);
+    StagedFile file(path);
+    WavWriter writer(file.stream(), path, static_cast<std::int64_t>(samples.size()),
+                     wavSampleRateHz);
+    writer.write(samples);
+    file.publish();
 }
 
 bool wantsPng(const ReplayOptions& options, long long frame) {
