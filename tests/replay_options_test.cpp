@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommand{{"--wav", "-x", "s"}, "--wav needs a value, not the option '-x'"},
                     BadCommand{{"--png", "-", "s"}, "--png needs a folder"},
                     BadCommand{{"--", "a", "b"}, "more than one SCRIPT: 'a' and 'b'"},
+                    BadCommand{{""}, "an empty argument where SCRIPT was expected"},
                     BadCommand{{"--\x1b]0;x\x07", "s"}, "unknown option '--\\x1b]0;x\\x07'"}));
 
 TEST(FrameList, ContainsItsFramesAndRangesOnly) {

@@ -192,6 +192,9 @@ ReplayOptions parseReplayOptions(std::span<const std::string_view> args) {
             continue;
         }
         if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+            if (arg.empty()) {
+                throw UsageError("an empty argument where SCRIPT was expected");
+            }
             if (script) {
                 throw UsageError("more than one SCRIPT: " + quoted(*script) + " and " +
                                  quoted(arg));
