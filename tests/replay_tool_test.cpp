@@ -141,6 +141,9 @@ TEST_F(ReplayTool, RefusesBadCommandsAndScriptsBeforeWritingAnything) {
         {{"--trace", "t.json", "missing.keys"},
          "",
          "zemrak-replay: missing.keys: No such file or directory"},
+        {{"--trace", "t.json", "/dev/zero"},
+         "",
+         "zemrak-replay: /dev/zero: longer than the 256 MiB a key script may have"},
         {{"--trace", "t.json", "--frames", "0", "s.keys"},
          "",
          "zemrak-replay: --frames '0': expected a whole number from 1 to 1000000000"},
@@ -209,6 +212,9 @@ void PrintTo(const OutputFault& fault, std::ostream* out) {
 void makeFile(const fs::path& folder) {
     std::ofstream(folder / "file") << "x";
 }
+void makeFolderAtThirdPicture(const fs::path& folder) {
+    fs::create_directories(folder / "d" / "frame-000003.png");
+}
 void makeReadOnlyFolder(const fs::path& folder) {
     fs::create_directory(folder / "ro");
     fs::permissions(folder / "ro", fs::perms::owner_read | fs::perms::owner_exec);
@@ -244,9 +250,10 @@ constexpr int killedByBrokenPipe = 128 + SIGPIPE;
 
 INSTANTIATE_TEST_SUITE_P(
     TraceFile, ReplayToolFaults,
-    testing::Values(OutputFault{.name = "FullDevice",
-                                .args = {"--frames", "20", "--trace", "/dev/full"},
-                                .errors = fullDevice},
+    testing::Values(OutputFault{.name = "FullDeviceFoundBeforeTheFirstFrame",
+                                .args = {"--frames", "20", "--png", "d", "--trace", "/dev/full"},
+                                .errors = fullDevice,
+                                .namesAfter = {"d"}},
                     OutputFault{.name = "UnderAFile",
                                 .args = {"--frames", "20", "--trace", "file/t.json"},
                                 .prepare = makeFile,
@@ -258,9 +265,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 .needsNonRoot = true,
                                 .errors = "zemrak-replay: ro/t.json: Permission denied\n",
                                 .namesAfter = {"ro"}},
+                    // The run stops at once: the last frame's picture is never made.
                     OutputFault{.name = "DiskFullDuringTheRun",
-                                .args = {"--frames", "1000", "--trace", "t.json"},
+                                .args = {"--frames", "1000", "--trace", "t.json", "--png", "d",
+                                         "--png-frames", "1000"},
                                 .fileSizeLimit = 200'000,
+                                .errors = "zemrak-replay: t.json: File too large\n",
+                                .namesAfter = {"d", "t.json"}},
+                    OutputFault{.name = "DiskFullWhenTheLastLinesGoOut",
+                                .args = {"--frames", "20", "--trace", "t.json"},
+                                .fileSizeLimit = 5000,
                                 .errors = "zemrak-replay: t.json: File too large\n",
                                 .namesAfter = {"t.json"}},
                     OutputFault{.name = "StandardOutputClosed",
@@ -278,6 +292,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 .errors = stdoutFull},
                     OutputFault{.name = "Closed",
                                 .args = {"--frames", "20", "--trace", "-"},
+                                .output = StandardOutput::closed,
+                                .errors = stdoutClosed},
+                    // The sound's file must not take the closed stream's number.
+                    OutputFault{.name = "ClosedWhileAFileIsWritten",
+                                .args = {"--frames", "20", "--wav", "x.wav", "--trace", "-"},
                                 .output = StandardOutput::closed,
                                 .errors = stdoutClosed},
                     OutputFault{.name = "ReaderGoneWithBrokenPipesIgnored",
@@ -318,6 +337,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 .fileSizeLimit = 500,
                                 .errors = "zemrak-replay: d/frame-000001.png: File too large\n",
                                 .namesAfter = {"d"}},
+                    OutputFault{.name = "NameTakenByAFolder",
+                                .args = {"--frames", "20", "--png", "d"},
+                                .prepare = makeFolderAtThirdPicture,
+                                .errors = "zemrak-replay: d/frame-000003.png: Is a directory\n",
+                                .namesAfter = {"d", "d/frame-000001.png", "d/frame-000002.png",
+                                               "d/frame-000003.png"}},
                     OutputFault{.name = "StandardOutputClosed",
                                 .args = {"--frames", "20", "--png", "d", "--png-frames", "2,4"},
                                 .output = StandardOutput::closed,
@@ -379,6 +404,48 @@ TEST_F(ReplayTool, TraceCutByAFullDiskIsTheStartOfTheWholeTrace) {
     const std::string part = fileText(folder() / "cut.json");
     EXPECT_EQ(part.size(), 200'000u);
     EXPECT_EQ(whole.substr(0, part.size()), part);
+}
+
+std::uint32_t littleEndianAt(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    }
+    return value;
+}
+
+// Written straight to a pipe or under a temporary name, the WAV is the same, and its header
+// tells its length from the start.
+TEST_F(ReplayTool, WavIsTheSameOnAStreamAsInAFile) {
+    ASSERT_EQ(run({"--frames", "60", "--wav", "x.wav", "s.keys"}).status, 0);
+    const ToolResult streamed = run({"--frames", "60", "--wav", "-", "s.keys"});
+    ASSERT_EQ(streamed.status, 0);
+    const std::string file = fileText(folder() / "x.wav");
+    EXPECT_EQ(streamed.output, file);
+    ASSERT_GT(file.size(), 44u);
+    EXPECT_EQ(littleEndianAt(file, 4), file.size() - 8);
+    EXPECT_EQ(littleEndianAt(file, 40), file.size() - 44);
+}
+
+// The sound runs from the moment the run starts to a tenth of a second after its end, which
+// after Esc is the end of the exit cue's last tone: 16 units for a tone of half a tick.
+TEST_F(ReplayTool, WavLastsToTheEndOfTheExitCue) {
+    std::ofstream(folder() / "esc.keys") << "2 esc\n";
+    ASSERT_EQ(run({"--trace", "t.json", "--wav", "x.wav", "esc.keys"}).status, 0);
+    const std::vector<std::string> lines = linesOf(fileText(folder() / "t.json"));
+    std::smatch lastTone;
+    ASSERT_TRUE(std::regex_search(lines.back(), lastTone, std::regex(R"(,0\.5,(\d+)\]\]\}$)")))
+        << lines.back();
+    const std::int64_t noonHundredths = 12LL * 360000;
+    const std::int64_t startUnits = 32 * (noonHundredths * 1193180 / 6553600);
+    const std::int64_t endUnits = std::stoll(lastTone[1].str()) + 16;
+    // A unit lasts 65536 / 1193180 / 32 = 512 / 298295 s; a time's sample is the first at or
+    // after it.
+    const std::int64_t numerator = (endUnits - startUnits) * 48000 * 512;
+    const std::int64_t samples = (numerator + 298295 - 1) / 298295 + 4800;
+    const std::string wav = fileText(folder() / "x.wav");
+    EXPECT_EQ(wav.size(), 44 + 2 * static_cast<std::size_t>(samples));
+    EXPECT_EQ(littleEndianAt(wav, 40), 2 * samples);
 }
 
 }  // namespace

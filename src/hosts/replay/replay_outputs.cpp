@@ -1,6 +1,5 @@
 #include "hosts/replay/replay_outputs.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,15 +19,6 @@ namespace zemrak {
 namespace {
 
 constexpr std::size_t traceBufferBytes = std::size_t{1} << 16;
-
-// Standard output as the program found it: closed streams are taken by a read-only /dev/null.
-std::FILE* writableStandardOutput() {
-    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
-    if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) {
-        throw WriteError(std::string(standardOutputName), systemReason(EBADF));
-    }
-    return stdout;
-}
 
 std::string pngName(long long frame) {
     std::string number = std::to_string(frame);
@@ -83,7 +73,7 @@ FileIdentity identify(std::string_view path, bool output) {
 
 TextOutput::TextOutput(const std::string& path) : name_(outputName(path)) {
     if (path == "-") {
-        stream_ = writableStandardOutput();
+        stream_ = stdout;
         return;
     }
     stream_ = std::fopen(path.c_str(), "wb");
@@ -144,7 +134,7 @@ void PngFolder::write(long long frame, const Page& page) const {
 
 WavOutput::WavOutput(const std::string& path) : name_(outputName(path)) {
     if (path == "-") {
-        stream_ = writableStandardOutput();
+        stream_ = stdout;
         return;
     }
     // A file goes under a temporary name first, beside the file a link leads to. Anything else
