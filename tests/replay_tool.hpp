@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -37,16 +36,6 @@ struct ToolResult {
 inline std::string fileText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// Every entry under `folder`, as relative paths, sorted.
-inline std::vector<std::string> namesUnder(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        names.push_back(std::filesystem::relative(entry.path(), folder).string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Runs the tool in `folder`; its standard streams go through files in `streams`.

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "temporary_folder.hpp"
+
 namespace zemrak {
 namespace {
 
@@ -24,18 +26,9 @@ namespace fs = std::filesystem;
 class ReplayTool : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = testing::TempDir() + "zemrak_replay_tool_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         fs::create_directory(folder());
         fs::create_directory(streams());
         std::ofstream(folder() / "s.keys") << "3 enter\n40 right right\n";
-    }
-    void TearDown() override {
-        for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-        }
-        fs::remove_all(root_);
     }
 
     fs::path folder() const { return root_ / "work"; }
@@ -47,7 +40,8 @@ protected:
         return run(toolRun);
     }
 
-    fs::path root_;
+    const TemporaryFolder temporary_;
+    const fs::path& root_ = temporary_.path();
 };
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -1,7 +1,6 @@
 #include "hosts/shared/staged_file.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "file_size_limit.hpp"
 #include "hosts/shared/write_error.hpp"
+#include "temporary_folder.hpp"
 
 namespace zemrak {
 namespace {
@@ -19,21 +19,7 @@ namespace fs = std::filesystem;
 
 class StagedFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = testing::TempDir() + "zemrak_staged_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
-            found.push_back(entry.path().filename().string());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
+    std::vector<std::string> names() const { return namesUnder(folder_); }
     static std::string contentOf(const fs::path& path) {
         std::ifstream file(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), {}};
@@ -42,7 +28,8 @@ protected:
         std::fputs(text.c_str(), file.stream());
     }
 
-    fs::path folder_;
+    const TemporaryFolder temporary_;
+    const fs::path& folder_ = temporary_.path();
 };
 
 TEST_F(StagedFileTest, AppearsUnderItsNameOnlyWhenPublished) {

@@ -1,10 +1,8 @@
 #include "hosts/sdl/screenshot.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +12,7 @@
 
 #include "file_size_limit.hpp"
 #include "hosts/shared/write_error.hpp"
+#include "temporary_folder.hpp"
 
 namespace zemrak {
 namespace {
@@ -37,26 +36,10 @@ TEST(SdlScreenshot, NamedAfterTheLocalDateAndTime) {
 
 class ScreenshotFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = testing::TempDir() + "zemrak_screenshots_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder_);
-    }
-    // Every name under the folder, subfolders' entries as "sub/name".
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
-            found.push_back(fs::relative(entry.path(), folder_).string());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
+    std::vector<std::string> names() const { return namesUnder(folder_); }
 
-    fs::path folder_;
+    const TemporaryFolder temporary_;
+    const fs::path& folder_ = temporary_.path();
     Page page_{};
 };
 
