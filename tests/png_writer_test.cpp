@@ -12,6 +12,7 @@
 #include "file_size_limit.hpp"
 #include "hosts/shared/write_error.hpp"
 #include "platform/palette.hpp"
+#include "temporary_folder.hpp"
 
 namespace zemrak {
 namespace {
@@ -64,11 +65,8 @@ DecodedPng readPng(const std::string& path) {
 
 class PngWriter : public testing::Test {
 protected:
-    void TearDown() override { std::filesystem::remove(path_); }
-
-    const std::string path_ = testing::TempDir() + "zemrak_png_writer_" +
-                              testing::UnitTest::GetInstance()->current_test_info()->name() +
-                              ".png";
+    const TemporaryFolder folder_;
+    const std::string path_ = (folder_.path() / "picture.png").string();
     Page page_{};
 };
 
@@ -144,21 +142,16 @@ TEST_F(PngWriter, FullDiskLeavesNoPartOfThePictureAndSaysWhy) {
         noise = noise * 1103515245u + 12345u;
         colour = static_cast<std::uint8_t>(noise >> 28);
     }
-    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
-    const auto entries = [&] {
-        return std::distance(std::filesystem::directory_iterator(folder),
-                             std::filesystem::directory_iterator());
-    };
-    const auto before = entries();
+    const TemporaryFolder folder;
+    const std::filesystem::path path = folder.path() / "frame-000001.png";
     try {
         const FileSizeLimit full(10'000);
-        writePagePng(path_, page_);
+        writePagePng(path, page_);
         FAIL() << "wrote past the limit";
     } catch (const WriteError& error) {
-        EXPECT_EQ(std::string(error.what()), path_ + ": File too large");
+        EXPECT_EQ(std::string(error.what()), path.string() + ": File too large");
     }
-    EXPECT_FALSE(std::filesystem::exists(path_));
-    EXPECT_EQ(entries(), before);
+    EXPECT_TRUE(namesUnder(folder.path()).empty());
 }
 
 TEST_F(PngWriter, RefusesBadScalesAndColours) {

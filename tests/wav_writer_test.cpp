@@ -12,20 +12,20 @@
 
 #include "hosts/shared/staged_file.hpp"
 #include "hosts/shared/write_error.hpp"
+#include "temporary_folder.hpp"
 
 namespace zemrak {
 namespace {
 
 class WavWriterTest : public testing::Test {
 protected:
-    void TearDown() override { std::filesystem::remove(path_); }
-
     std::vector<unsigned char> written() const {
         std::ifstream file(path_, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), {}};
     }
 
-    const std::filesystem::path path_ = testing::TempDir() + "zemrak_wav_writer.wav";
+    const TemporaryFolder folder_;
+    const std::filesystem::path path_ = folder_.path() / "sound.wav";
 };
 
 TEST_F(WavWriterTest, WritesSixteenBitMonoPcmInPieces) {
