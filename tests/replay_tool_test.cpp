@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "temporary_folder.hpp"
@@ -53,15 +54,21 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+bool allDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // What each trace line is: its frame number, or "exit".
 std::vector<std::string> lineKinds(const std::string& trace) {
-    static const std::regex frame(R"(^\{"frame":(\d+),)");
+    constexpr std::string_view framePrefix = "{\"frame\":";
     std::vector<std::string> kinds;
-    for (const std::string& line : linesOf(trace)) {
-        std::smatch match;
-        kinds.push_back(std::regex_search(line, match, frame) ? match[1].str()
-                        : line.starts_with("{\"exit\":true,") ? "exit"
-                                                              : "?");
+    for (const std::string_view line : linesOf(trace)) {
+        const std::string_view number =
+            line.substr(framePrefix.size(), line.find(',') - framePrefix.size());
+        kinds.emplace_back(line.starts_with(framePrefix) && allDigits(number) ? number
+                           : line.starts_with("{\"exit\":true,")              ? "exit"
+                                                                              : "?");
     }
     return kinds;
 }
@@ -170,8 +177,13 @@ TEST_F(ReplayTool, RefusesBadCommandsAndScriptsBeforeWritingAnything) {
 TEST_F(ReplayTool, VersionAndHelpGoToStandardOutput) {
     const ToolResult version = run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.output, std::regex(R"(zemrak-replay \d+\.\d+\.\d+\n)")))
-        << version.output;
+    constexpr std::string_view name = "zemrak-replay ";
+    const std::string_view shown = version.output;
+    const std::string_view number = shown.substr(name.size(), shown.size() - name.size() - 1);
+    EXPECT_TRUE(shown.starts_with(name) && shown.ends_with('\n') && !number.empty() &&
+                std::all_of(number.begin(), number.end(),
+                            [](char c) { return c == '.' || (c >= '0' && c <= '9'); }))
+        << shown;
     const ToolResult help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.output.starts_with("Usage: zemrak-replay ")) << help.output;
@@ -427,12 +439,15 @@ TEST_F(ReplayTool, WavLastsToTheEndOfTheExitCue) {
     std::ofstream(folder() / "esc.keys") << "2 esc\n";
     ASSERT_EQ(run({"--trace", "t.json", "--wav", "x.wav", "esc.keys"}).status, 0);
     const std::vector<std::string> lines = linesOf(fileText(folder() / "t.json"));
-    std::smatch lastTone;
-    ASSERT_TRUE(std::regex_search(lines.back(), lastTone, std::regex(R"(,0\.5,(\d+)\]\]\}$)")))
-        << lines.back();
+    // ... ,[f,0.5,U]]} with U the last tone's start.
+    const std::string& exit = lines.back();
+    ASSERT_TRUE(exit.ends_with("]]}")) << exit;
+    const std::size_t startAt = exit.rfind(",0.5,") + 5;
+    const std::string lastToneStart = exit.substr(startAt, exit.size() - 3 - startAt);
+    ASSERT_TRUE(allDigits(lastToneStart)) << exit;
     const std::int64_t noonHundredths = 12LL * 360000;
     const std::int64_t startUnits = 32 * (noonHundredths * 1193180 / 6553600);
-    const std::int64_t endUnits = std::stoll(lastTone[1].str()) + 16;
+    const std::int64_t endUnits = std::stoll(lastToneStart) + 16;
     // A unit lasts 65536 / 1193180 / 32 = 512 / 298295 s; a time's sample is the first at or
     // after it.
     const std::int64_t numerator = (endUnits - startUnits) * 48000 * 512;
