@@ -21,11 +21,11 @@ using namespace zemrak;
 
 constexpr std::string_view programName = "zemrak-replay";
 
-// The exit statuses.
+// The exit statuses; a failure nobody foresaw shares 1 with a refused placement.
 constexpr int ranWell = 0;
+constexpr int internalFailure = 1;
 constexpr int badCommand = 2;
 constexpr int outputFailed = 3;
-constexpr int internalFailure = 1;
 
 int report(const std::string& message, int status) {
     std::cerr << programName << ": " << message << '\n';
