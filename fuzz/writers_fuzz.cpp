@@ -41,6 +41,9 @@ const fs::path& folder() {
         }
         return fs::path(pattern);
     }();
+    // Registered after the path is made, so it runs before the path is destroyed.
+    static const int removedAtExit = std::atexit([] { fs::remove_all(made); });
+    static_cast<void>(removedAtExit);
     return made;
 }
 
