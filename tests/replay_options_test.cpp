@@ -39,8 +39,22 @@ TEST(ReplayOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options.scriptPath, "-");
 }
 
-TEST(ReplayOptions, HelpNeedsNoScript) {
+TEST(ReplayOptions, HelpAndVersionNeedNoScript) {
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
+}
+
+TEST(ReplayOptions, DoubleDashEndsTheOptions) {
+    EXPECT_EQ(parse({"--frames", "5", "--", "--trace"}).scriptPath, "--trace");
+    EXPECT_EQ(parse({"--", "-"}).scriptPath, "-");
+    EXPECT_EQ(parse({"--", "--"}).scriptPath, "--");
+}
+
+TEST(ReplayOptions, DashIsStandardOutputForEveryStream) {
+    const ReplayOptions options = parse({"--trace", "-", "s"});
+    EXPECT_EQ(options.tracePath, "-");
+    EXPECT_EQ(parse({"--wav", "-", "s"}).wavPath, "-");
+    EXPECT_EQ(parse({"--trace=-x", "s"}).tracePath, "-x");
 }
 
 TEST(ReplayOptions, StartTimesInHundredthsSinceMidnight) {
@@ -73,6 +87,11 @@ class ReplayOptionsBad : public testing::TestWithParam<BadCommand> {};
 std::string nameOf(const testing::TestParamInfo<BadCommand>& info) {
     std::string name;
     for (std::string_view arg : info.param.args) {
+        if (arg == "--" || arg.empty()) {
+            name += name.empty() ? "" : "_";
+            name += arg.empty() ? "empty" : "end_of_options";
+            continue;
+        }
         if (arg.starts_with("--")) {
             arg.remove_prefix(2);
         } else if (arg.starts_with("-") && arg.size() > 1 && std::isalpha(arg[1]) != 0) {
@@ -116,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     FrameCounts, ReplayOptionsBad,
     testing::Values(BadCommand{{"--frames", "0", "s"}, "--frames '0'"},
-                    BadCommand{{"--frames", "-1", "s"}, "--frames '-1'"},
+                    BadCommand{{"--frames=-1", "s"}, "--frames '-1'"},
                     BadCommand{{"--frames", "+5", "s"}, "--frames '+5'"},
                     BadCommand{{"--frames", "1.5", "s"}, "--frames '1.5'"},
                     BadCommand{{"--frames", "1000000001", "s"}, "from 1 to 1000000000"},
@@ -135,7 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommand{{"--trace=", "s"}, "--trace needs a value"},
                     BadCommand{{"--frames", "1", "--frames=2", "s"}, "--frames given twice"},
                     BadCommand{{"--png-frames", "1", "s"}, "needs --png"},
-                    BadCommand{{"--png", "d", "--png-frames", "0", "s"}, "--png-frames: "}),
+                    BadCommand{{"--png", "d", "--png-frames", "0", "s"}, "--png-frames: "},
+                    BadCommand{{"--version=1"}, "--version takes no value"},
+                    BadCommand{{"--trace", "--png", "d", "s"},
+                               "--trace needs a value, not the option '--png'"},
+                    BadCommand{{"--wav", "-x", "s"}, "--wav needs a value, not the option '-x'"},
+                    BadCommand{{"--png", "-", "s"}, "--png needs a folder"},
+                    BadCommand{{"--", "a", "b"}, "more than one SCRIPT: 'a' and 'b'"},
+                    BadCommand{{""}, "an empty argument where SCRIPT was expected"},
+                    BadCommand{{"--\x1b]0;x\x07", "s"}, "unknown option '--\\x1b]0;x\\x07'"}),
     nameOf);
 
 TEST(FrameList, ContainsItsFramesAndRangesOnly) {

@@ -44,6 +44,8 @@ version=$("$root/usr/games/zemrak" --version) || fail "zemrak --version failed"
 [ "$version" = "zemrak $VERSION" ] || fail "zemrak --version says '$version'"
 "$root/usr/games/zemrak-replay" --help | grep -q '^Usage: zemrak-replay' ||
     fail "zemrak-replay --help"
+version=$("$root/usr/games/zemrak-replay" --version) || fail "zemrak-replay --version failed"
+[ "$version" = "zemrak-replay $VERSION" ] || fail "zemrak-replay --version says '$version'"
 # Enter leaves the title at frame 3, Esc at frame 10 ends the game: frames 0 to 10 and the exit.
 printf '3 enter\n10 esc\n' >"$OUT/short.keys"
 "$root/usr/games/zemrak-replay" --trace "$OUT/trace" "$OUT/short.keys" ||

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,12 @@ inline constexpr long long maxFrameNumber = 1'000'000'000;
 
 // The keystrokes a replay types, frame by frame.
 class KeyScript {
+    struct FrameKeys {
+        long long frame;
+        std::size_t first;  // index into keystrokes_
+        std::size_t count;
+    };
+
 public:
     // Adds a keystroke typed at `frame` after those added before. Throws std::invalid_argument
     // for a frame outside 1..maxFrameNumber or before the last frame added.
@@ -24,26 +31,37 @@ public:
     // The keystrokes typed at this frame, in typed order; empty for most frames.
     std::span<const Keystroke> keysFor(long long frame) const;
 
-private:
-    struct FrameKeys {
-        long long frame;
-        std::size_t first;  // index into keystrokes_
-        std::size_t count;
+    // Goes through the frames in order, as a run does, finding each frame's keystrokes in
+    // constant time.
+    class Cursor {
+    public:
+        explicit Cursor(const KeyScript& script) : script_(&script) {}
+        // The keystrokes typed at `frame`, which is later than the frame asked for before.
+        std::span<const Keystroke> keysFor(long long frame);
+
+    private:
+        const KeyScript* script_;
+        std::size_t next_ = 0;  // the first entry of frames_ not yet passed
     };
+
+private:
+    std::span<const Keystroke> keysOf(const FrameKeys& keys) const;
+
     std::vector<FrameKeys> frames_;  // one entry per frame with keystrokes, in frame order
     std::vector<Keystroke> keystrokes_;
 };
 
-// A wrong script line. what() reads "line N: reason".
+// A wrong script line. what() reads "line N: reason"; the reason quotes the input only in short,
+// escaped excerpts.
 class ScriptError : public std::runtime_error {
 public:
-    ScriptError(int line, const std::string& reason);
+    ScriptError(std::int64_t line, const std::string& reason);
 
-    int line() const { return line_; }
+    std::int64_t line() const { return line_; }
     const std::string& reason() const { return reason_; }
 
 private:
-    int line_;
+    std::int64_t line_;
     std::string reason_;
 };
 
@@ -51,7 +69,7 @@ private:
 //
 //     # frame  keystrokes, in the order they are typed
 //     3        enter
-//     120      right right up   # a comment may follow after whitespace
+//     120      right right up   # a comment
 //
 // A frame line is a frame number (decimal digits, 1..maxFrameNumber, leading zeros allowed) and
 // one or more key words, all separated by spaces or tabs. Frame numbers never go back; lines of
@@ -61,8 +79,8 @@ private:
 //   'c'                  one printable character, codes 32..126: ' ', '#' and ''' included
 //   char:N  ext:N        character N or extended key N, N decimal 1..255 without leading
 //                        zeros (char:033 is refused rather than guessed to be octal)
-// A '#' opens a comment only at the start of a word: a '#' inside a word, as in enter#x, is an
-// error, as is a quoted character running into the next word. Lines may end in "\r\n".
+// A '#' outside quotes starts a comment, also right after a word (5 enter#x, 2 'a'#x); a quoted
+// character running into anything else is an error. Lines may end in "\r\n".
 // Throws ScriptError for the first wrong line.
 KeyScript parseKeyScript(std::string_view text);
 

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "hosts/replay/key_script.hpp"
-
 namespace zemrak {
 
 void VirtualHost::waitUntil(TimeUnits until) {
