@@ -198,6 +198,35 @@ TEST(Shield, RunsOutAfterFiftyDrawnFramesShowingBothShipsInTheLast) {
     }
 }
 
+TEST(Shield, AHazardThatTakesItEndsItsTimerSoTheNextShieldLastsFiftyFrames) {
+    Scenario scenario("1 enter");
+    scenario.frame();
+    GameState& s = scenario.state();
+    for (Hazard& hazard : s.hazards) {
+        hazard.active = 0;
+    }
+    s.shieldActive = 1;
+    scenario.frames(20);
+    ASSERT_EQ(s.shieldTicks, 20);
+
+    s.hazards[2] = {s.shipX - 4, s.shipY - 13, 24, 34, 0, 166, 1, 0};  // over the ship
+    scenario.tones();
+    scenario.frame();
+    EXPECT_EQ(scenario.tones(), (std::vector<int>{200, 100, 300}));
+    EXPECT_EQ(s.shieldActive, 0);
+    EXPECT_EQ(s.shieldTicks, 0) << "the timer is reset in the frame the shield is lost";
+    s.hazards[2].active = 0;
+
+    s.shieldOrb.x = s.shipX + 8;  // over the ship after its step
+    s.shieldOrb.y = s.shipY + 1;
+    int shieldedFrames = 0;
+    do {
+        scenario.frame();
+        ++shieldedFrames;
+    } while (s.shieldActive == 1 && shieldedFrames < 60);
+    EXPECT_EQ(shieldedFrames, 50) << "taken in the first of them";
+}
+
 TEST(Shield, DoesNotRunDownOnAWreck) {
     Scenario scenario("1 enter");
     scenario.frame();
