@@ -17,6 +17,14 @@ const zemrakPage = (() => {
   const frame = { onTitle: null, shipX: null, shipY: null, count: 0 };
   const tones = { started: 0, audible: 0 };
   let ended = false;
+  // The last frames, each with the moment it ended and the tones started in it; the tones
+  // started after the last frame are the exit cue's. And the first sound heard: when it came
+  // and how many tones had been started with the sound on by then.
+  const keptFrames = 1000;
+  const recentFrames = [];
+  let tonesSinceFrame = [];
+  let firstHeard = null;
+  const heardLevel = 1000;
 
   function fit(width, height) {
     Module._zemrak_fit_picture(width, height, squarePixels ? 1 : 0, largestCanvas, fitSlot);
@@ -49,8 +57,12 @@ const zemrakPage = (() => {
       if (host !== 0 && !sound.started()) {
         Module._zemrak_start_sound(host);
         sound.start(sampleRateHz, soundBlockSamples, () => {
-          const block = Module._zemrak_render_sound(host) / 2;
-          return Module.HEAP16.subarray(block, block + soundBlockSamples);
+          const start = Module._zemrak_render_sound(host) / 2;
+          const block = Module.HEAP16.subarray(start, start + soundBlockSamples);
+          if (firstHeard === null && block.some((sample) => Math.abs(sample) > heardLevel)) {
+            firstHeard = { atMs: performance.now(), audibleTonesBefore: tones.audible };
+          }
+          return block;
         });
       }
     },
@@ -90,7 +102,11 @@ const zemrakPage = (() => {
     shownPage: () => screen.shownPage(),
     state: () => ({ ...frame, ended }),
     sound: () => ({ tonesStarted: tones.started, tonesAudible: tones.audible,
-      outputStarted: sound.started(), ...sound.counts() }),
+      outputStarted: sound.started(), firstHeard, ...sound.counts() }),
+    // The frames kept from frame `from` on: number, onTitle, shipX, shipY, atMs and tones
+    // (frequencyHz, audible).
+    frames: (from = 0) => recentFrames.filter((kept) => kept.number >= from),
+    tonesAfterLastFrame: () => [...tonesSinceFrame],
   };
 
   return {
@@ -113,9 +129,16 @@ const zemrakPage = (() => {
       if (audible) {
         ++tones.audible;
       }
+      tonesSinceFrame.push({ frequencyHz, audible });
     },
     noteFrame(onTitle, shipX, shipY) {
       Object.assign(frame, { onTitle, shipX, shipY, count: frame.count + 1 });
+      recentFrames.push({ number: frame.count, onTitle, shipX, shipY, atMs: performance.now(),
+        tones: tonesSinceFrame });
+      tonesSinceFrame = [];
+      if (recentFrames.length > keptFrames) {
+        recentFrames.shift();
+      }
     },
     gameEnded() {
       ended = true;
