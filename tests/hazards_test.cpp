@@ -177,10 +177,10 @@ TEST(CollideHazards, AnUngrazedHazardSoundsTheCrashInEveryFrameOfOverlap) {
 constexpr std::array<std::pair<float, float>, hazardCount> hazardSteps{
     {{4, 6}, {2, 2}, {1, 4}, {5, 7}, {3, 6}, {1, 2}, {1, 3}}};
 
-bool anythingDrawnFrom(const Page& page, int left) {
-    for (int y = 0; y < 200; ++y) {
-        for (int x = left; x < 320; ++x) {
-            if (page[static_cast<std::size_t>(y * 320 + x)] != 0) {
+bool anythingDrawnFrom(const Page& page, std::size_t left) {
+    for (std::size_t y = 0; y < 200; ++y) {
+        for (std::size_t x = left; x < 320; ++x) {
+            if (page[y * 320 + x] != 0) {
                 return true;
             }
         }
@@ -200,7 +200,7 @@ TEST(Hazards, StandUnseenAtTheRightEdgeUntilFlightTicks81ThenAllStepTogether) {
     }
     s.flightTicks = 79;
     const std::array<Hazard, hazardCount> start = s.hazards;
-    for (const float ticks : {79, 80}) {
+    for (const float ticks : {79.0f, 80.0f}) {
         scenario.frame();
         for (std::size_t i = 0; i < start.size(); ++i) {
             EXPECT_EQ(s.hazards[i].x, start[i].x) << "hazard " << i + 1 << " at " << ticks;

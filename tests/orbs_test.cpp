@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "reference_game.hpp"
 #include "scenario.hpp"
 
 namespace zemrak {
@@ -185,14 +186,13 @@ TEST(Shield, RunsOutAfterFiftyDrawnFramesShowingBothShipsInTheLast) {
     EXPECT_EQ(scenario.tones(), (std::vector<int>{50}));
 
     const Page& shown = scenario.game().platform.display.shownPage();
-    const SpriteBank& sprites = scenario.game().sprites;
-    const int left = static_cast<int>(std::nearbyint(s.shipX));
-    const int top = static_cast<int>(std::nearbyint(s.shipY));
-    for (int y = 0; y < 7; ++y) {
-        for (int x = 0; x < 15; ++x) {
-            const auto i = static_cast<std::size_t>(y * 15 + x);
-            ASSERT_EQ(shown[static_cast<std::size_t>((top + y) * 320 + left + x)],
-                      sprites.shipSprite.pixels[i] ^ sprites.shieldedShipSprite.pixels[i])
+    const auto left = static_cast<std::size_t>(std::nearbyint(s.shipX));
+    const auto top = static_cast<std::size_t>(std::nearbyint(s.shipY));
+    for (std::size_t y = 0; y < 7; ++y) {
+        for (std::size_t x = 0; x < 15; ++x) {
+            ASSERT_EQ(shown[(top + y) * 320 + left + x],
+                      testing::colourOfArt(testing::shipArt[y][x]) ^
+                          testing::colourOfArt(testing::shieldedShipArt[y][x]))
                 << x << "," << y;
         }
     }

@@ -275,7 +275,10 @@ TEST(Respawns, DrawTheirHeightsFromTheirOwnRanges) {
             ++count;
         }
     };
-    Range shieldOrb, takenOrb, reenteredOrb, reenteredHazard;
+    Range shieldOrb;
+    Range takenOrb;
+    Range reenteredOrb;
+    Range reenteredHazard;
     for (int frame = 0; frame < 1500; ++frame) {
         GameState& s = run.state();
         s.flightTicks = 100;

@@ -11,10 +11,6 @@ namespace zemrak::testing {
 
 namespace {
 
-int colourOfArt(char c) {
-    return c == '.' ? 0 : c <= '9' ? c - '0' : c - 'A' + 10;
-}
-
 // Each hazard's step and wobble ranges.
 struct HazardMotion {
     float stepLo, stepHi, wobbleLo, wobbleHi;
@@ -37,6 +33,10 @@ bool overlap(const A& a, const B& b) {
            b.y + b.height > a.y;
 }
 
+std::size_t pixelIndex(int x, int y) {
+    return static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x);
+}
+
 struct ShipBox {
     float x, y, width, height;
 };
@@ -45,6 +45,10 @@ ShipBox shipOf(const GameState& s) {
 }
 
 }  // namespace
+
+int colourOfArt(char pixel) {
+    return pixel == '.' ? 0 : pixel <= '9' ? pixel - '0' : pixel - 'A' + 10;
+}
 
 Image imageOf(std::span<const std::string_view> art) {
     Image image{static_cast<int>(art[0].size()), static_cast<int>(art.size()), {}};
@@ -128,7 +132,8 @@ void ReferenceMachine::setPixel(float x, float y, int colour) {
     const float px = std::nearbyint(x);
     const float py = std::nearbyint(y);
     if (px >= 0 && px <= 319 && py >= 0 && py <= 199) {
-        drawing_[static_cast<std::size_t>(py * 320 + px)] = static_cast<std::uint8_t>(colour);
+        drawing_[pixelIndex(static_cast<int>(px), static_cast<int>(py))] =
+            static_cast<std::uint8_t>(colour);
     }
 }
 
@@ -141,8 +146,9 @@ void ReferenceMachine::place(const Image& image, float x, float y) {
     }
     for (int row = 0; row < image.height; ++row) {
         for (int column = 0; column < image.width; ++column) {
-            drawing_[static_cast<std::size_t>((top + row) * 320 + left + column)] ^=
-                image.pixels[static_cast<std::size_t>(row * image.width + column)];
+            drawing_[pixelIndex(left + column, top + row)] ^=
+                image.pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(image.width) +
+                             static_cast<std::size_t>(column)];
         }
     }
 }
@@ -174,9 +180,7 @@ void ReferenceMachine::glyph(int row, int column, unsigned char code) {
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
             const bool lit = (rows[static_cast<std::size_t>(y)] >> (7 - x) & 1) != 0;
-            const int px = 8 * (column - 1) + x;
-            const int py = 8 * (row - 1) + y;
-            drawing_[static_cast<std::size_t>(py * 320 + px)] =
+            drawing_[pixelIndex(8 * (column - 1) + x, 8 * (row - 1) + y)] =
                 static_cast<std::uint8_t>(lit ? textColour_ : 0);
         }
     }

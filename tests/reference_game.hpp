@@ -31,6 +31,7 @@ inline constexpr std::array<std::string_view, 7> wreckArt{
 inline constexpr std::array<std::string_view, 5> orbArt{".EEE.", "EFFFE", "EFFFE", "EFFFE",
                                                         ".EEE."};
 
+int colourOfArt(char pixel);
 Image imageOf(std::span<const std::string_view> art);
 
 // The clock reading at a time: whole ticks since midnight, turned into hundredths, then into
