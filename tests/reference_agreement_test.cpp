@@ -134,12 +134,15 @@ void placeHazardsAt(GameState& s, const std::array<float, hazardCount>& ys) {
     }
 }
 
-void nearTheZone(GameState& s, float x, float energy, float shield) {
+// As after an earlier ending, which leaves endingTicks at 81, with a shield that has run a while.
+void nearTheZone(GameState& s, float x, float y, float energy, float shield) {
     s.flightTicks = 60;
+    s.endingTicks = 81;
     s.shipX = x;
-    s.shipY = 103;
+    s.shipY = y;
     s.energy = energy;
     s.shieldActive = shield;
+    s.shieldTicks = shield == 1 ? 20 : 0;
     for (Hazard& hazard : s.hazards) {
         hazard.y = 0;
     }
@@ -192,12 +195,15 @@ INSTANTIATE_TEST_SUITE_P(
                               4},
                       HandSet{"TwoHazardsOverAShieldedShip", twoHazardsOverTheShip, 3},
                       HandSet{"ShieldedRightArrowIntoTheZoneWithoutEnergy",
-                              [](GameState& s) { nearTheZone(s, 289, 0, 1); }, 3,
+                              [](GameState& s) { nearTheZone(s, 289, 103, 0, 1); }, 3,
                               Keystroke::extended(keys::right)},
                       HandSet{"ShieldedShipWreckedInTheZone",
-                              [](GameState& s) { nearTheZone(s, 292, 0, 1); }, 20},
+                              [](GameState& s) { nearTheZone(s, 292, 103, 0, 1); }, 20},
                       HandSet{"FinishFromBelowTheMiddle",
-                              [](GameState& s) { nearTheZone(s, 289, 30, 0); }, 100,
+                              [](GameState& s) { nearTheZone(s, 289, 103, 30, 1); }, 100,
+                              Keystroke::extended(keys::right)},
+                      HandSet{"FinishFromTheMiddle",
+                              [](GameState& s) { nearTheZone(s, 289, 110, 30, 0); }, 20,
                               Keystroke::extended(keys::right)},
                       HandSet{"WreckRunningToTheEdge",
                               [](GameState& s) {
@@ -224,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                               2},
                       HandSet{"EnergyOrbsPushedApartAtTheEdges",
                               [](GameState& s) {
-                                  s.energyOrbs[0] = {200, 194, 5, 5, 190, 0};
-                                  s.energyOrbs[1] = {200, 192, 5, 5, 190, 0};
+                                  s.energyOrbs[0] = {200, 193, 5, 5, 190, 0};
+                                  s.energyOrbs[1] = {200, 191, 5, 5, 190, 0};
                                   s.energyOrbs[2] = {202, 5, 5, 5, 190, 0};
                                   s.shieldOrb.y = 8;
                               },
@@ -236,6 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   s.energyOrbs[1] = {100, 103, 5, 5, 190, 1};
                               },
                               6},
+                      HandSet{"ThreeEnergyOrbsInAHeap",
+                              [](GameState& s) {
+                                  s.energyOrbs[0] = {100, 100, 5, 5, 190, 1};
+                                  s.energyOrbs[1] = {100, 104, 5, 5, 190, 1};
+                                  s.energyOrbs[2] = {100, 96, 5, 5, 190, 1};
+                              },
+                              4},
                       HandSet{"ShipAtTheLeftAndBottomClamps",
                               [](GameState& s) {
                                   s.shipX = 3.5f;
