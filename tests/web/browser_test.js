@@ -92,6 +92,8 @@ async function play(browser, origin, shotDir) {
   const silent = await page.evaluate(() => window.zemrak.sound());
   check('no sound output before the first key', !silent.outputStarted, JSON.stringify(silent));
 
+  // The title chime of the first frame is over long before the fifth.
+  await waitFor(page, () => window.zemrak.state().count >= 5, 10);
   await page.keyboard.press('Enter');
   const flying = await waitFor(page, () => window.zemrak.state().onTitle === 0, 5);
   check('Enter starts a flight', flying !== null,
@@ -100,12 +102,15 @@ async function play(browser, origin, shotDir) {
   const startCue = start ? start.tones : [];
   check('the frame that leaves the title plays the start cue: six tones of 50 to 500 Hz',
       isSixDrawnTones(startCue), JSON.stringify(startCue));
-  // The key press turned the sound on, so the start cue is the first sound the game makes; the
-  // next one, the cue of the thirtieth flight frame, comes three seconds later.
-  const heard = await waitFor(page, () => window.zemrak.sound().firstHeard, 5);
-  check('the start cue is heard: the audio output sounds before any later tone starts',
-      heard !== null && heard.audibleTonesBefore >= 1 && heard.audibleTonesBefore <= 6,
-      JSON.stringify(heard));
+  // Heard: the title was silent just before, and sound comes in the frames after, in which no
+  // other tone starts (the next cue is the thirtieth flight frame's).
+  const startNumber = start ? start.number : 0;
+  await waitFor(page, (n) => window.zemrak.state().count >= n, 5, startNumber + 10);
+  const around = await framesFrom(page, startNumber - 1);
+  const heard = around.slice(1, 11);
+  check('the start cue is heard', around.length >= 11 && around[0].loudBlocks === 0 &&
+      heard.some((f) => f.loudBlocks > 0) && heard.slice(1).every((f) => f.tones.length === 0),
+      JSON.stringify(around.slice(0, 11).map((f) => [f.loudBlocks, f.tones.length])));
 
   const upFrom = await count();
   await page.keyboard.press('ArrowUp');

@@ -17,14 +17,14 @@ const zemrakPage = (() => {
   const frame = { onTitle: null, shipX: null, shipY: null, count: 0 };
   const tones = { started: 0, audible: 0 };
   let ended = false;
-  // The last frames, each with the moment it ended and the tones started in it; the tones
-  // started after the last frame are the exit cue's. And the first sound heard: when it came
-  // and how many tones had been started with the sound on by then.
+  // The last frames, each with the moment it ended, the tones started in it and the blocks of
+  // sound rendered loud since the frame before; the tones started after the last frame are the
+  // exit cue's.
   const keptFrames = 1000;
+  const loudLevel = 1000;
   const recentFrames = [];
   let tonesSinceFrame = [];
-  let firstHeard = null;
-  const heardLevel = 1000;
+  let loudBlocksSinceFrame = 0;
 
   function fit(width, height) {
     Module._zemrak_fit_picture(width, height, squarePixels ? 1 : 0, largestCanvas, fitSlot);
@@ -59,8 +59,8 @@ const zemrakPage = (() => {
         sound.start(sampleRateHz, soundBlockSamples, () => {
           const start = Module._zemrak_render_sound(host) / 2;
           const block = Module.HEAP16.subarray(start, start + soundBlockSamples);
-          if (firstHeard === null && block.some((sample) => Math.abs(sample) > heardLevel)) {
-            firstHeard = { atMs: performance.now(), audibleTonesBefore: tones.audible };
+          if (block.some((sample) => Math.abs(sample) > loudLevel)) {
+            ++loudBlocksSinceFrame;
           }
           return block;
         });
@@ -102,9 +102,9 @@ const zemrakPage = (() => {
     shownPage: () => screen.shownPage(),
     state: () => ({ ...frame, ended }),
     sound: () => ({ tonesStarted: tones.started, tonesAudible: tones.audible,
-      outputStarted: sound.started(), firstHeard, ...sound.counts() }),
-    // The frames kept from frame `from` on: number, onTitle, shipX, shipY, atMs and tones
-    // (frequencyHz, audible).
+      outputStarted: sound.started(), ...sound.counts() }),
+    // The frames kept from frame `from` on: number, onTitle, shipX, shipY, atMs, tones
+    // (frequencyHz, audible) and loudBlocks.
     frames: (from = 0) => recentFrames.filter((kept) => kept.number >= from),
     tonesAfterLastFrame: () => [...tonesSinceFrame],
   };
@@ -134,8 +134,9 @@ const zemrakPage = (() => {
     noteFrame(onTitle, shipX, shipY) {
       Object.assign(frame, { onTitle, shipX, shipY, count: frame.count + 1 });
       recentFrames.push({ number: frame.count, onTitle, shipX, shipY, atMs: performance.now(),
-        tones: tonesSinceFrame });
+        tones: tonesSinceFrame, loudBlocks: loudBlocksSinceFrame });
       tonesSinceFrame = [];
+      loudBlocksSinceFrame = 0;
       if (recentFrames.length > keptFrames) {
         recentFrames.shift();
       }
