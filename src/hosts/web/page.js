@@ -15,6 +15,14 @@ const zemrakPage = (() => {
   const frame = { onTitle: null, shipX: null, shipY: null, count: 0 };
   const tones = { started: 0, audible: 0 };
   let ended = false;
+  // The last frames, each with the moment it ended, the tones started in it and the blocks of
+  // sound rendered loud since the frame before; the tones started after the last frame are the
+  // exit cue's.
+  const keptFrames = 1000;
+  const loudLevel = 1000;
+  const recentFrames = [];
+  let tonesSinceFrame = [];
+  let loudBlocksSinceFrame = 0;
 
   function fit(width, height) {
     Module._zemrak_fit_picture(width, height, squarePixels ? 1 : 0, largestCanvas, fitSlot);
@@ -126,6 +134,10 @@ const zemrakPage = (() => {
     state: () => ({ ...frame, ended }),
     sound: () => ({ tonesStarted: tones.started, tonesAudible: tones.audible,
       outputStarted: sound.started(), ...sound.counts() }),
+    // The frames kept from frame `from` on: number, onTitle, shipX, shipY, atMs, tones
+    // (frequencyHz, audible) and loudBlocks.
+    frames: (from = 0) => recentFrames.filter((kept) => kept.number >= from),
+    tonesAfterLastFrame: () => [...tonesSinceFrame],
   };
 
   return {
@@ -137,8 +149,12 @@ const zemrakPage = (() => {
       canvas.focus();
       placeFullscreenButton();
       sound.open(sampleRateHz, () => {
-        const block = Module._zemrak_render_sound(host) / 2;
-        return Module.HEAP16.subarray(block, block + soundBlockSamples);
+        const start = Module._zemrak_render_sound(host) / 2;
+        const block = Module.HEAP16.subarray(start, start + soundBlockSamples);
+        if (block.some((sample) => Math.abs(sample) > loudLevel)) {
+          ++loudBlocksSinceFrame;
+        }
+        return block;
       }, () => Module._zemrak_start_sound(host));
     },
     detach() {
@@ -151,10 +167,18 @@ const zemrakPage = (() => {
       if (audible) {
         ++tones.audible;
       }
+      tonesSinceFrame.push({ frequencyHz, audible });
     },
     noteFrame(onTitle, shipX, shipY) {
       const phaseChanged = (onTitle === 0) !== (frame.onTitle === 0);
       Object.assign(frame, { onTitle, shipX, shipY, count: frame.count + 1 });
+      recentFrames.push({ number: frame.count, onTitle, shipX, shipY, atMs: performance.now(),
+        tones: tonesSinceFrame, loudBlocks: loudBlocksSinceFrame });
+      tonesSinceFrame = [];
+      loudBlocksSinceFrame = 0;
+      if (recentFrames.length > keptFrames) {
+        recentFrames.shift();
+      }
       if (phaseChanged) {
         placeFullscreenButton();
       }
