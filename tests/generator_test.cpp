@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace zemrak {
 namespace {
 
@@ -40,6 +43,46 @@ TEST(Generator, SameReseedDrawsDifferentlyWhenTheLowByteDiffers) {
     a.reseed(43200.0);
     b.reseed(43200.0);
     EXPECT_NE(a.next(), b.next());
+}
+
+// The generator as one 24-bit word, straight from its two rules.
+struct PlainGenerator {
+    std::uint32_t state;
+
+    void reseed(double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        const auto word = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFF);
+        state = (word << 8) | (state & 0xFF);
+    }
+    std::uint32_t next() {
+        state = (state * 16598013 + 12820163) % 16777216;
+        return state;
+    }
+};
+
+TEST(Generator, MatchesTheOneWordGeneratorOverAWholePeriodOfTheLowByte) {
+    // Every low byte a call can start from, through 256 draws in the pattern of a range draw:
+    // reseed from a clock reading, draw, reseed from ten times that draw, draw.
+    const double clockReadings[] = {0.0, 43200.05078125, 86399.9453125};
+    for (const double reading : clockReadings) {
+        for (std::uint32_t low = 0; low < 256; ++low) {
+            Generator generator;
+            generator.setState(0xA5A500 | low);
+            PlainGenerator plain{0xA5A500 | low};
+            for (int call = 0; call < 128; ++call) {
+                generator.reseed(reading);
+                plain.reseed(reading);
+                ASSERT_EQ(generator.state(), plain.state) << reading << " " << low << " " << call;
+                ASSERT_EQ(generator.next(), static_cast<float>(plain.next()) / 16777216.0f);
+                const double tenTimesDraw = static_cast<double>(plain.state) / 16777216.0 * 10;
+                generator.reseed(tenTimesDraw);
+                plain.reseed(tenTimesDraw);
+                ASSERT_EQ(generator.next(), static_cast<float>(plain.next()) / 16777216.0f);
+                ASSERT_EQ(generator.state(), plain.state) << reading << " " << low << " " << call;
+            }
+        }
+    }
 }
 
 }  // namespace
