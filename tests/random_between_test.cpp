@@ -14,7 +14,7 @@ namespace {
 class RandomBetweenTest : public ::testing::Test {
 protected:
     // Moves to the next clock tick so that successive draws see different readings.
-    void nextTick() { host.waitUntil(nextTickStart(host.now())); }
+    void nextTick() { platform.time.waitUntil(nextTickStart(platform.time.now())); }
 
     KeyScript noKeys;
     VirtualHost host{startTimeUnits(12LL * 360000), noKeys};

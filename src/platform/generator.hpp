@@ -18,11 +18,11 @@ public:
     }
     // Bits 8..23 of the state become the exclusive-or of the two most significant 16-bit
     // words of the value's IEEE 754 form; bits 0..7 are kept.
-    void reseed(double value) {
+    void reseed(double value) { state_ = (seedWordOf(value) << 8) | (state_ & 0xFFU); }
+    // The exclusive-or of the two most significant 16-bit words of the value's IEEE 754 form.
+    static std::uint32_t seedWordOf(double value) {
         const auto bits = std::bit_cast<std::uint64_t>(value);
-        const auto top = static_cast<std::uint32_t>(bits >> 48) & 0xFFFFU;
-        const auto below = static_cast<std::uint32_t>(bits >> 32) & 0xFFFFU;
-        state_ = ((top ^ below) << 8) | (state_ & 0xFFU);
+        return static_cast<std::uint32_t>((bits >> 48) ^ (bits >> 32)) & 0xFFFFU;
     }
 
     std::uint32_t state() const { return state_; }
