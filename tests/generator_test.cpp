@@ -63,7 +63,8 @@ struct PlainGenerator {
 
 TEST(Generator, MatchesTheOneWordGeneratorOverAWholePeriodOfTheLowByte) {
     // Every low byte a call can start from, through 256 draws in the pattern of a range draw:
-    // reseed from a clock reading, draw, reseed from ten times that draw, draw.
+    // reseed from a clock reading (by its seed word, as the draw does), draw, reseed from ten
+    // times that draw, draw.
     const double clockReadings[] = {0.0, 43200.05078125, 86399.9453125};
     for (const double reading : clockReadings) {
         for (std::uint32_t low = 0; low < 256; ++low) {
@@ -71,7 +72,7 @@ TEST(Generator, MatchesTheOneWordGeneratorOverAWholePeriodOfTheLowByte) {
             generator.setState(0xA5A500 | low);
             PlainGenerator plain{0xA5A500 | low};
             for (int call = 0; call < 128; ++call) {
-                generator.reseed(reading);
+                generator.reseedWord(Generator::seedWordOf(reading));
                 plain.reseed(reading);
                 ASSERT_EQ(generator.state(), plain.state) << reading << " " << low << " " << call;
                 ASSERT_EQ(generator.next(), static_cast<float>(plain.next()) / 16777216.0f);

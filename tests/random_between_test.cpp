@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "hosts/replay/key_script.hpp"
@@ -71,6 +74,31 @@ TEST_F(RandomBetweenTest, EachCallDrawsTwiceAndTheLowByteRunsOnItsOwn) {
         ASSERT_EQ(platform.generator.state() & 0xFFU, lowByte) << "call " << call;
         if (call % 7 == 0) {
             nextTick();
+        }
+    }
+}
+
+TEST(FloorInRange, IsTheFloorOfTheDrawScaledInDoublePrecision) {
+    // Whole bounds take the integer path up to 2^20 and the floating-point one beyond; the
+    // draw's callers exchange bounds in the wrong order, but the formula holds either way.
+    const std::array<std::array<float, 2>, 10> bounds{{{0, 1},
+                                                       {0, 30},
+                                                       {-3, 3},
+                                                       {5, 5},
+                                                       {10, 0},
+                                                       {0, 1.5f},
+                                                       {-2.5f, 7},
+                                                       {-1048576, 1048576},
+                                                       {0, 2097152},
+                                                       {-16777216, 16777216}}};
+    for (const auto& [lo, hi] : bounds) {
+        for (std::uint32_t state = 0; state < 16777216; state += 4093) {
+            for (const std::uint32_t s : {state, 16777215 - state}) {
+                const double r = s / 16777216.0;
+                const auto expected = static_cast<float>(
+                    std::floor((static_cast<double>(hi) - lo + 1) * r + static_cast<double>(lo)));
+                ASSERT_EQ(floorInRange(lo, hi, s), expected) << lo << " " << hi << " " << s;
+            }
         }
     }
 }

@@ -13,12 +13,14 @@ public:
 
     // Advances the state and returns it as a fraction of 2^24, in [0, 1).
     float next() {
-        state_ = (state_ * multiplier + increment) & stateMask;
+        step();
         return static_cast<float>(state_) / 16777216.0f;
     }
     // Bits 8..23 of the state become the exclusive-or of the two most significant 16-bit
     // words of the value's IEEE 754 form; bits 0..7 are kept.
-    void reseed(double value) { state_ = (seedWordOf(value) << 8) | (state_ & 0xFFU); }
+    void reseed(double value) { reseedWord(seedWordOf(value)); }
+    // reseed(value) for a value whose seed word is known: bits 8..23 of the state become it.
+    void reseedWord(std::uint32_t word) { state_ = (word << 8) | low_; }
     // The exclusive-or of the two most significant 16-bit words of the value's IEEE 754 form.
     static std::uint32_t seedWordOf(double value) {
         const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -26,14 +28,28 @@ public:
     }
 
     std::uint32_t state() const { return state_; }
-    void setState(std::uint32_t state) { state_ = state & 0xFFFFFFU; }
+    void setState(std::uint32_t state) {
+        state_ = state & stateMask;
+        low_ = state & 0xFFU;
+    }
 
 private:
     static constexpr std::uint32_t multiplier = 0xFD43FD;
     static constexpr std::uint32_t increment = 0xC39EC3;
     static constexpr std::uint32_t stateMask = 0xFFFFFF;
 
+    void step() {
+        state_ = (state_ * multiplier + increment) & stateMask;
+        // The low byte of that product and sum, from the low bytes of its terms alone. Reseeds
+        // keep the low byte and replace the rest, so this is all that carries from one draw to
+        // the next: keeping it apart lets a draw's reseed start without waiting for the whole
+        // previous state.
+        low_ = (low_ * (multiplier & 0xFFU) + (increment & 0xFFU)) & 0xFFU;
+    }
+
+    // The state, and a copy of its low byte: always state_ & 0xFF.
     std::uint32_t state_ = initialState;
+    std::uint32_t low_ = initialState & 0xFFU;
 };
 
 }  // namespace zemrak

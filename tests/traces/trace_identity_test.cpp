@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -156,6 +157,10 @@ const Expected expectedRuns[] = {
       0x433888d29671c286, 0xc9190e0003554d81},
      0x3ed0ecf894ab8a1b},
 };
+
+void PrintTo(const Expected& expected, std::ostream* out) {
+    *out << expected.plan.name;
+}
 
 class TraceIdentity : public ::testing::TestWithParam<Expected> {};
 
