@@ -87,7 +87,7 @@ TEST(FlightScene, AShieldedWreckShowsNeitherTheShieldedShipNorTheShieldOrb) {
     for (int y = 0; y < 7; ++y) {
         for (int x = 1; x < 15; ++x) {  // debris may round onto the first column
             ASSERT_EQ(shown[static_cast<std::size_t>((top + y) * 320 + left + x)],
-                      wreck.pixels[static_cast<std::size_t>(y * 15 + x)]);
+                      wreck.pixels()[static_cast<std::size_t>(y * 15 + x)]);
         }
     }
 }

@@ -192,7 +192,7 @@ TEST(Shield, RunsOutAfterFiftyDrawnFramesShowingBothShipsInTheLast) {
         for (int x = 0; x < 15; ++x) {
             const auto i = static_cast<std::size_t>(y * 15 + x);
             ASSERT_EQ(shown[static_cast<std::size_t>((top + y) * 320 + left + x)],
-                      sprites.shipSprite.pixels[i] ^ sprites.shieldedShipSprite.pixels[i])
+                      sprites.shipSprite.pixels()[i] ^ sprites.shieldedShipSprite.pixels()[i])
                 << x << "," << y;
         }
     }

@@ -85,15 +85,15 @@ TEST(StartUp, CapturesIdenticalOrbImagesAndTheShipAsDrawn) {
               (Image{5, 5, {0,  14, 14, 14, 0,  14, 15, 15, 15, 14, 14, 15, 15,
                             15, 14, 14, 15, 15, 15, 14, 0,  14, 14, 14, 0}}));
     const Image& ship = sprites.shipSprite;
-    ASSERT_EQ(ship.width, 15);
-    ASSERT_EQ(ship.height, 7);
+    ASSERT_EQ(ship.width(), 15);
+    ASSERT_EQ(ship.height(), 7);
     // Top row "..........666..", bottom row "6...C1111......".
-    const std::vector<std::uint8_t> top(ship.pixels.begin(), ship.pixels.begin() + 15);
+    const std::vector<std::uint8_t> top(ship.pixels().begin(), ship.pixels().begin() + 15);
     EXPECT_EQ(top, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 6, 6, 0, 0}));
-    const std::vector<std::uint8_t> bottom(ship.pixels.end() - 15, ship.pixels.end());
+    const std::vector<std::uint8_t> bottom(ship.pixels().end() - 15, ship.pixels().end());
     EXPECT_EQ(bottom, (std::vector<std::uint8_t>{6, 0, 0, 0, 12, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(sprites.hazardSprites[1].width, 33);
-    EXPECT_EQ(sprites.hazardSprites[1].height, 43);
+    EXPECT_EQ(sprites.hazardSprites[1].width(), 33);
+    EXPECT_EQ(sprites.hazardSprites[1].height(), 43);
 }
 
 TEST(FramePacing, TitleFramesLastUntilTheClockReadsATenthMore) {
