@@ -64,23 +64,27 @@ struct PlainGenerator {
 TEST(Generator, MatchesTheOneWordGeneratorOverAWholePeriodOfTheLowByte) {
     // Every low byte a call can start from, through 256 draws in the pattern of a range draw:
     // reseed from a clock reading (by its seed word, as the draw does), draw, reseed from ten
-    // times that draw, draw.
+    // times that draw, draw; step by step, and in the one call that makes both draws.
+    const auto tenTimes = [](std::uint32_t state) { return state / 16777216.0 * 10; };
     const double clockReadings[] = {0.0, 43200.05078125, 86399.9453125};
     for (const double reading : clockReadings) {
+        const std::uint32_t word = Generator::seedWordOf(reading);
         for (std::uint32_t low = 0; low < 256; ++low) {
-            Generator generator;
-            generator.setState(0xA5A500 | low);
+            Generator stepwise;
+            stepwise.setState(0xA5A500 | low);
+            Generator twice = stepwise;
             PlainGenerator plain{0xA5A500 | low};
             for (int call = 0; call < 128; ++call) {
-                generator.reseedWord(Generator::seedWordOf(reading));
+                stepwise.reseedWord(word);
                 plain.reseed(reading);
-                ASSERT_EQ(generator.state(), plain.state) << reading << " " << low << " " << call;
-                ASSERT_EQ(generator.next(), static_cast<float>(plain.next()) / 16777216.0f);
-                const double tenTimesDraw = static_cast<double>(plain.state) / 16777216.0 * 10;
-                generator.reseed(tenTimesDraw);
-                plain.reseed(tenTimesDraw);
-                ASSERT_EQ(generator.next(), static_cast<float>(plain.next()) / 16777216.0f);
-                ASSERT_EQ(generator.state(), plain.state) << reading << " " << low << " " << call;
+                ASSERT_EQ(stepwise.state(), plain.state) << reading << " " << low << " " << call;
+                ASSERT_EQ(stepwise.next(), static_cast<float>(plain.next()) / 16777216.0f);
+                stepwise.reseed(tenTimes(plain.state));
+                plain.reseed(tenTimes(plain.state));
+                ASSERT_EQ(stepwise.next(), static_cast<float>(plain.next()) / 16777216.0f);
+                ASSERT_EQ(stepwise.state(), plain.state) << reading << " " << low << " " << call;
+                ASSERT_EQ(twice.drawTwice(word, tenTimes), plain.state);
+                ASSERT_EQ(twice.state(), plain.state) << reading << " " << low << " " << call;
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -78,9 +79,9 @@ TEST_F(RandomBetweenTest, EachCallDrawsTwiceAndTheLowByteRunsOnItsOwn) {
     }
 }
 
-TEST(FloorInRange, IsTheFloorOfTheDrawScaledInDoublePrecision) {
-    // Whole bounds take the integer path up to 2^20 and the floating-point one beyond; the
-    // draw's callers exchange bounds in the wrong order, but the formula holds either way.
+TEST(DrawRange, IsTheFloorOfTheDrawScaledInDoublePrecision) {
+    // Whole bounds take the integer path up to 2^20 and the floating-point one beyond; bounds
+    // in the wrong order are exchanged first.
     const std::array<std::array<float, 2>, 10> bounds{{{0, 1},
                                                        {0, 30},
                                                        {-3, 3},
@@ -95,9 +96,10 @@ TEST(FloorInRange, IsTheFloorOfTheDrawScaledInDoublePrecision) {
         for (std::uint32_t state = 0; state < 16777216; state += 4093) {
             for (const std::uint32_t s : {state, 16777215 - state}) {
                 const double r = s / 16777216.0;
-                const auto expected = static_cast<float>(
-                    std::floor((static_cast<double>(hi) - lo + 1) * r + static_cast<double>(lo)));
-                ASSERT_EQ(floorInRange(lo, hi, s), expected) << lo << " " << hi << " " << s;
+                const double low = std::min(lo, hi);
+                const double high = std::max(lo, hi);
+                const auto expected = static_cast<float>(std::floor((high - low + 1) * r + low));
+                ASSERT_EQ(DrawRange(lo, hi).floorAt(s), expected) << lo << " " << hi << " " << s;
             }
         }
     }

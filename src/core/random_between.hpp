@@ -8,46 +8,72 @@
 
 namespace zemrak {
 
+// True for a whole number no larger than 2^20 either way.
+constexpr bool isSmallWhole(float value) {
+    return value >= -0x1p20f && value <= 0x1p20f &&
+           static_cast<float>(static_cast<std::int32_t>(value)) == value;
+}
+
+// The last step of a draw, floor((hi - lo + 1) x r + lo) for r = state / 2^24, computed in
+// 64-bit floating point and stored as a 32-bit float, with what depends on the bounds alone
+// worked out once: a group of effect pixels makes dozens of draws between the same bounds.
+// Bounds in the wrong order are exchanged first, as RandomBetween exchanges them.
+class DrawRange {
+public:
+    constexpr DrawRange(float lo, float hi) {
+        if (lo > hi) {
+            std::swap(lo, hi);
+        }
+        whole_ = isSmallWhole(lo) && isSmallWhole(hi);
+        const double low = lo;
+        const double high = hi;
+        low_ = low;
+        width_ = high - low + 1.0;
+        if (whole_) {
+            wholeLow_ = static_cast<std::int64_t>(lo);
+            wholeWidth_ = static_cast<std::int64_t>(hi) - wholeLow_ + 1;
+        }
+    }
+
+    float floorAt(std::uint32_t state) const {
+        if (whole_) [[likely]] {
+            // Every step above is exact for small whole bounds, so the floor is the whole
+            // quotient lo + ((hi - lo + 1) x state) / 2^24, taken in integers.
+            return static_cast<float>(wholeLow_ + ((wholeWidth_ * state) >> 24));
+        }
+        const double r = static_cast<double>(state) * 0x1p-24;
+        return static_cast<float>(std::floor(width_ * r + low_));
+    }
+
+private:
+    bool whole_ = false;
+    double low_ = 0;
+    double width_ = 0;  // hi - lo + 1
+    std::int64_t wholeLow_ = 0;
+    std::int64_t wholeWidth_ = 0;
+};
+
 // 10 x state / 2^24: ten times a draw of the generator, exact in a 64-bit float.
 inline double tenTimesDraw(std::uint32_t state) {
     return static_cast<double>(state * 10) * 0x1p-24;
 }
 
-// True for a whole number no larger than 2^20 either way.
-inline bool isSmallWhole(float value) {
-    return value >= -0x1p20f && value <= 0x1p20f &&
-           static_cast<float>(static_cast<std::int32_t>(value)) == value;
-}
-
-// floor((hi - lo + 1) x r + lo) for the draw r = state / 2^24, computed in 64-bit floating
-// point and stored as a 32-bit float. For small whole bounds every step of that is exact, so
-// the floor is the whole quotient lo + ((hi - lo + 1) x state) / 2^24, taken in integers.
-inline float floorInRange(float lo, float hi, std::uint32_t state) {
-    if (isSmallWhole(lo) && isSmallWhole(hi)) {
-        const auto low = static_cast<std::int64_t>(lo);
-        const std::int64_t span = static_cast<std::int64_t>(hi) - low + 1;
-        return static_cast<float>(low + ((span * state) >> 24));
-    }
-    const double r = static_cast<double>(state) * 0x1p-24;
-    const double low = lo;
-    const double high = hi;
-    return static_cast<float>(std::floor((high - low + 1.0) * r + low));
+// The generator's part of a draw: reseed from the clock reading widened to 64 bits (given by its
+// seed word), draw r1, reseed from 10 x r1, draw r2; the state afterwards is r2 x 2^24.
+inline std::uint32_t drawTwiceFromClock(Generator& generator, std::uint32_t clockSeedWord) {
+    return generator.drawTwice(clockSeedWord, tenTimesDraw);
 }
 
 // A whole number from floor(lo) up to the largest whole number below hi + 1, reseeding the
 // generator from the clock first. Bounds in the wrong order are exchanged in the caller's own
 // variables. Defined here, as every picture of the game takes a few hundred of these.
 inline float RandomBetween(Platform& platform, float& lo, float& hi) {
-    Generator& generator = platform.generator;
-    // reseed(clock reading widened to 64 bits), by the reading's seed word.
-    generator.reseedWord(platform.time.clockSeedWord());
-    generator.next();
-    generator.reseed(tenTimesDraw(generator.state()));
+    // The reseeds and both draws in one go: the exchange between them touches only the bounds.
+    const std::uint32_t r2 = drawTwiceFromClock(platform.generator, platform.time.clockSeedWord());
     if (lo > hi) {
         std::swap(lo, hi);
     }
-    generator.next();
-    return floorInRange(lo, hi, generator.state());
+    return DrawRange(lo, hi).floorAt(r2);
 }
 
 // For bounds that are constants or computed values: nothing of the caller's can be exchanged.
@@ -55,6 +81,13 @@ inline float RandomBetween(Platform& platform, const float& lo, const float& hi)
     float low = lo;
     float high = hi;
     return RandomBetween(platform, low, high);
+}
+
+// RandomBetween between the range's bounds, on this generator, at a clock reading with this
+// seed word.
+inline float drawInRange(Generator& generator, std::uint32_t clockSeedWord,
+                         const DrawRange& range) {
+    return range.floorAt(drawTwiceFromClock(generator, clockSeedWord));
 }
 
 }  // namespace zemrak

@@ -35,13 +35,44 @@ void storeWord(std::uint8_t* at, std::uint64_t word) {
     std::memcpy(at, &word, sizeof word);
 }
 
-// Exclusive-or of an image row, padded to whole words, into the page from `target` on. The
-// padding is colour 0 and changes nothing, so the words may reach past the image's right edge
-// into the row's next pixels, or past the row's end into the next row's first pixels.
-void xorRowWords(std::uint8_t* target, std::span<const std::uint64_t> words) {
-    for (const std::uint64_t word : words) {
-        storeWord(target, loadWord(target) ^ word);
-        target += wordBytes;
+// Exclusive-or of image rows, padded to whole words, into the page from `target` on, a row
+// below another. The padding is colour 0 and changes nothing, so the words may reach past the
+// image's right edge into the row's next pixels, or past the row's end into the next row's
+// first pixels.
+template <int words>
+void xorRows(std::uint8_t* target, const std::uint64_t* source, int rows) {
+    for (int row = 0; row < rows; ++row, target += screenWidthPx, source += words) {
+        for (int word = 0; word < words; ++word) {
+            std::uint8_t* at = target + word * wordBytes;
+            storeWord(at, loadWord(at) ^ source[word]);
+        }
+    }
+}
+
+void xorRows(std::uint8_t* target, const std::uint64_t* source, int words, int rows) {
+    switch (words) {
+        case 1:
+            xorRows<1>(target, source, rows);
+            return;
+        case 2:
+            xorRows<2>(target, source, rows);
+            return;
+        case 3:
+            xorRows<3>(target, source, rows);
+            return;
+        case 4:
+            xorRows<4>(target, source, rows);
+            return;
+        case 5:
+            xorRows<5>(target, source, rows);
+            return;
+        default:
+            for (int row = 0; row < rows; ++row, target += screenWidthPx, source += words) {
+                for (int word = 0; word < words; ++word) {
+                    std::uint8_t* at = target + word * wordBytes;
+                    storeWord(at, loadWord(at) ^ source[word]);
+                }
+            }
     }
 }
 
@@ -160,10 +191,28 @@ void Display::place(const Image& image, float x, float y, const PlaceSite& site)
                      image.pixels().data() + static_cast<std::size_t>(rows * image.width()),
                      image.width());
     }
-    for (int row = 0; row < rows; ++row) {
-        xorRowWords(target, image.rowWords(row));
-        target += screenWidthPx;
+    xorRows(target, image.paddedRows().data(), image.wordsPerRow(), rows);
+}
+
+void Display::setPixels(std::span<const PixelAt> pixels) {
+    // The page and the list of what was drawn, kept here: every byte stored into the page could
+    // alias the display's own fields, which would otherwise be read again after each pixel.
+    std::uint8_t* const page = drawing().data();
+    Drawn& drawn = drawn_[1 - shown_];
+    int count = drawn.pixelCount;
+    for (const PixelAt& pixel : pixels) {
+        if (!(pixel.x >= -0.5f && pixel.x < 319.5f && pixel.y >= -0.5f && pixel.y < 199.5f)) {
+            continue;
+        }
+        const int offset = nearestPixel(pixel.y) * screenWidthPx + nearestPixel(pixel.x);
+        page[offset] = static_cast<std::uint8_t>(pixel.colour & 15);
+        if (count == Drawn::pixelCapacity) {
+            drawn.overflowed = true;
+        } else {
+            drawn.pixels[static_cast<std::size_t>(count++)] = static_cast<std::uint16_t>(offset);
+        }
     }
+    drawn.pixelCount = count;
 }
 
 void Display::clear() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/fatal_error.hpp"
@@ -24,6 +25,13 @@ inline int nearestPixel(float coordinate) {
            std::bit_cast<std::int32_t>(roundingOffset);
 }
 
+// A pixel to set: where, before rounding, and its colour.
+struct PixelAt {
+    float x;
+    float y;
+    int colour;
+};
+
 // The 320 x 200 sixteen-colour screen with a drawing page and a shown page. Every operation
 // draws on or reads the drawing page; show() makes it visible.
 class Display {
@@ -39,6 +47,8 @@ public:
         drawing()[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(colour & 15);
         notePixel(offset);
     }
+    // setPixel for each in turn.
+    void setPixels(std::span<const PixelAt> pixels);
     // The pixels from (1, 1) to (width, height), both corners included.
     Image capture(int width, int height);
     // Exclusive-or placement; an image not wholly on the screen after rounding is refused

@@ -27,6 +27,20 @@ public:
         return static_cast<std::uint32_t>((bits >> 48) ^ (bits >> 32)) & 0xFFFFU;
     }
 
+    // reseedWord(word), next(), reseed(secondSeed(state())), next(), returning the state: the
+    // two draws a range draw makes. The low byte moves on by both draws in one step, b := 9 b +
+    // 122, so that one range draw waits for the one before only that long.
+    template <typename SecondSeed>
+    std::uint32_t drawTwice(std::uint32_t word, SecondSeed secondSeed) {
+        const std::uint32_t low = low_;
+        const std::uint32_t first = advance((word << 8) | low);
+        const std::uint32_t second =
+            advance((seedWordOf(secondSeed(first)) << 8) | (first & 0xFFU));
+        low_ = (low * lowTwiceMultiplier + lowTwiceIncrement) & 0xFFU;
+        state_ = second;
+        return second;
+    }
+
     std::uint32_t state() const { return state_; }
     void setState(std::uint32_t state) {
         state_ = state & stateMask;
@@ -38,13 +52,24 @@ private:
     static constexpr std::uint32_t increment = 0xC39EC3;
     static constexpr std::uint32_t stateMask = 0xFFFFFF;
 
+    // The low byte one step on is b := (253 b + 195) mod 256; two steps on, b := 9 b + 122.
+    static constexpr std::uint32_t lowMultiplier = multiplier & 0xFFU;
+    static constexpr std::uint32_t lowIncrement = increment & 0xFFU;
+    static constexpr std::uint32_t lowTwiceMultiplier = (lowMultiplier * lowMultiplier) & 0xFFU;
+    static constexpr std::uint32_t lowTwiceIncrement =
+        (lowMultiplier * lowIncrement + lowIncrement) & 0xFFU;
+
+    static constexpr std::uint32_t advance(std::uint32_t state) {
+        return (state * multiplier + increment) & stateMask;
+    }
+
     void step() {
-        state_ = (state_ * multiplier + increment) & stateMask;
+        state_ = advance(state_);
         // The low byte of that product and sum, from the low bytes of its terms alone. Reseeds
         // keep the low byte and replace the rest, so this is all that carries from one draw to
         // the next: keeping it apart lets a draw's reseed start without waiting for the whole
         // previous state.
-        low_ = (low_ * (multiplier & 0xFFU) + (increment & 0xFFU)) & 0xFFU;
+        low_ = (low_ * lowMultiplier + lowIncrement) & 0xFFU;
     }
 
     // The state, and a copy of its low byte: always state_ & 0xFF.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace zemrak {
@@ -21,11 +20,7 @@ public:
     // The same rows, each padded with colour 0 to whole 8-byte words, for placing a word at a
     // time: placing colour 0 leaves a pixel as it was.
     int wordsPerRow() const { return wordsPerRow_; }
-    std::span<const std::uint64_t> rowWords(int row) const {
-        return std::span(paddedRows_)
-            .subspan(static_cast<std::size_t>(row * wordsPerRow_),
-                     static_cast<std::size_t>(wordsPerRow_));
-    }
+    const std::vector<std::uint64_t>& paddedRows() const { return paddedRows_; }
 
     bool operator==(const Image& other) const {
         return width_ == other.width_ && height_ == other.height_ && pixels_ == other.pixels_;

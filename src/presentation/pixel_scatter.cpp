@@ -1,5 +1,8 @@
 #include "presentation/pixel_scatter.hpp"
 
+#include <array>
+#include <span>
+
 #include "core/game.hpp"
 #include "core/random_between.hpp"
 
@@ -13,11 +16,28 @@ int colourOf(char digit) {
 
 void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter) {
     Platform& platform = game.platform;
+    // Setting a pixel draws no random number and reads no clock, so the draws of a group may all
+    // come first, each exactly RandomBetween, on a copy of the generator that stays in a
+    // register; then the pixels are set in their order.
+    Generator generator = platform.generator;
+    const std::uint32_t clockSeedWord = platform.time.clockSeedWord();
+    const DrawRange xRange(scatter.xLo, scatter.xHi);
+    const DrawRange yRange(scatter.yLo, scatter.yHi);
+    const float xSign = scatter.xSign;
+    const float ySign = scatter.ySign;
+    std::array<PixelAt, 24> pixels;
+    std::size_t count = 0;
     for (const char colour : scatter.colours) {
-        const float x = baseX + scatter.xSign * RandomBetween(platform, scatter.xLo, scatter.xHi);
-        const float y = baseY + scatter.ySign * RandomBetween(platform, scatter.yLo, scatter.yHi);
-        platform.display.setPixel(x, y, colourOf(colour));
+        const float x = baseX + xSign * drawInRange(generator, clockSeedWord, xRange);
+        const float y = baseY + ySign * drawInRange(generator, clockSeedWord, yRange);
+        pixels[count++] = {x, y, colourOf(colour)};
+        if (count == pixels.size()) {
+            platform.display.setPixels(pixels);
+            count = 0;
+        }
     }
+    platform.generator = generator;
+    platform.display.setPixels(std::span(pixels).first(count));
 }
 
 }  // namespace zemrak
