@@ -73,6 +73,7 @@ TEST(Generator, MatchesTheOneWordGeneratorOverAWholePeriodOfTheLowByte) {
             Generator stepwise;
             stepwise.setState(0xA5A500 | low);
             Generator twice = stepwise;
+            RangePairTable pairs;
             PlainGenerator plain{0xA5A500 | low};
             for (int call = 0; call < 128; ++call) {
                 stepwise.reseedWord(word);
@@ -83,7 +84,7 @@ TEST(Generator, MatchesTheOneWordGeneratorOverAWholePeriodOfTheLowByte) {
                 plain.reseed(tenTimes(plain.state));
                 ASSERT_EQ(stepwise.next(), static_cast<float>(plain.next()) / 16777216.0f);
                 ASSERT_EQ(stepwise.state(), plain.state) << reading << " " << low << " " << call;
-                ASSERT_EQ(twice.drawTwice(word, tenTimes), plain.state);
+                ASSERT_EQ(twice.drawRangePair(pairs.forWord(word, twice.lowByte())), plain.state);
                 ASSERT_EQ(twice.state(), plain.state) << reading << " " << low << " " << call;
             }
         }

@@ -53,15 +53,16 @@ private:
     std::int64_t wholeWidth_ = 0;
 };
 
-// 10 x state / 2^24: ten times a draw of the generator, exact in a 64-bit float.
-inline double tenTimesDraw(std::uint32_t state) {
-    return static_cast<double>(state * 10) * 0x1p-24;
+// The generator's part of a draw: reseed from the clock reading widened to 64 bits (given by its
+// seed word), draw r1, reseed from 10 x r1, draw r2; the state afterwards is r2 x 2^24. The
+// pairs table is the one for the clock reading's seed word.
+inline std::uint32_t drawTwiceFromClock(Generator& generator, const RangePairTable& pairs) {
+    return generator.drawRangePair(pairs);
 }
 
-// The generator's part of a draw: reseed from the clock reading widened to 64 bits (given by its
-// seed word), draw r1, reseed from 10 x r1, draw r2; the state afterwards is r2 x 2^24.
-inline std::uint32_t drawTwiceFromClock(Generator& generator, std::uint32_t clockSeedWord) {
-    return generator.drawTwice(clockSeedWord, tenTimesDraw);
+// The pairs table for the clock reading now and the generator's low byte.
+inline const RangePairTable& rangePairsNow(Platform& platform) {
+    return platform.rangePairs.forWord(platform.time.clockSeedWord(), platform.generator.lowByte());
 }
 
 // A whole number from floor(lo) up to the largest whole number below hi + 1, reseeding the
@@ -69,7 +70,7 @@ inline std::uint32_t drawTwiceFromClock(Generator& generator, std::uint32_t cloc
 // variables. Defined here, as every picture of the game takes a few hundred of these.
 inline float RandomBetween(Platform& platform, float& lo, float& hi) {
     // The reseeds and both draws in one go: the exchange between them touches only the bounds.
-    const std::uint32_t r2 = drawTwiceFromClock(platform.generator, platform.time.clockSeedWord());
+    const std::uint32_t r2 = drawTwiceFromClock(platform.generator, rangePairsNow(platform));
     if (lo > hi) {
         std::swap(lo, hi);
     }
@@ -83,11 +84,11 @@ inline float RandomBetween(Platform& platform, const float& lo, const float& hi)
     return RandomBetween(platform, low, high);
 }
 
-// RandomBetween between the range's bounds, on this generator, at a clock reading with this
-// seed word.
-inline float drawInRange(Generator& generator, std::uint32_t clockSeedWord,
+// RandomBetween between the range's bounds, on this generator, at the clock reading whose
+// pairs table this is.
+inline float drawInRange(Generator& generator, const RangePairTable& pairs,
                          const DrawRange& range) {
-    return range.floorAt(drawTwiceFromClock(generator, clockSeedWord));
+    return range.floorAt(drawTwiceFromClock(generator, pairs));
 }
 
 }  // namespace zemrak

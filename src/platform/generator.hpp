@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/range_pair_table.hpp"
+
 namespace zemrak {
 
 // The 24-bit linear congruential generator behind every random draw. Defined in the header:
@@ -10,6 +12,9 @@ namespace zemrak {
 class Generator {
 public:
     static constexpr std::uint32_t initialState = 0x050000;
+    static constexpr std::uint32_t multiplier = 0xFD43FD;
+    static constexpr std::uint32_t increment = 0xC39EC3;
+    static constexpr std::uint32_t stateMask = 0xFFFFFF;
 
     // Advances the state and returns it as a fraction of 2^24, in [0, 1).
     float next() {
@@ -27,31 +32,23 @@ public:
         return static_cast<std::uint32_t>((bits >> 48) ^ (bits >> 32)) & 0xFFFFU;
     }
 
-    // reseedWord(word), next(), reseed(secondSeed(state())), next(), returning the state: the
-    // two draws a range draw makes. The low byte moves on by both draws in one step, b := 9 b +
-    // 122, so that one range draw waits for the one before only that long.
-    template <typename SecondSeed>
-    std::uint32_t drawTwice(std::uint32_t word, SecondSeed secondSeed) {
-        const std::uint32_t low = low_;
-        const std::uint32_t first = advance((word << 8) | low);
-        const std::uint32_t second =
-            advance((seedWordOf(secondSeed(first)) << 8) | (first & 0xFFU));
-        low_ = (low * lowTwiceMultiplier + lowTwiceIncrement) & 0xFFU;
-        state_ = second;
-        return second;
+    // The two draws of a range draw, reseedWord(word), next(), reseed(10 x state() / 2^24),
+    // next(), with the state they leave looked up in the table for the word; returns the state.
+    // The low byte moves on by both draws in one step.
+    std::uint32_t drawRangePair(const RangePairTable& pairs) {
+        state_ = pairs.stateAfter(low_);
+        low_ = (low_ * lowTwiceMultiplier + lowTwiceIncrement) & 0xFFU;
+        return state_;
     }
 
     std::uint32_t state() const { return state_; }
+    std::uint32_t lowByte() const { return low_; }
     void setState(std::uint32_t state) {
         state_ = state & stateMask;
         low_ = state & 0xFFU;
     }
 
 private:
-    static constexpr std::uint32_t multiplier = 0xFD43FD;
-    static constexpr std::uint32_t increment = 0xC39EC3;
-    static constexpr std::uint32_t stateMask = 0xFFFFFF;
-
     // The low byte one step on is b := (253 b + 195) mod 256; two steps on, b := 9 b + 122.
     static constexpr std::uint32_t lowMultiplier = multiplier & 0xFFU;
     static constexpr std::uint32_t lowIncrement = increment & 0xFFU;
@@ -59,12 +56,8 @@ private:
     static constexpr std::uint32_t lowTwiceIncrement =
         (lowMultiplier * lowIncrement + lowIncrement) & 0xFFU;
 
-    static constexpr std::uint32_t advance(std::uint32_t state) {
-        return (state * multiplier + increment) & stateMask;
-    }
-
     void step() {
-        state_ = advance(state_);
+        state_ = (state_ * multiplier + increment) & stateMask;
         // The low byte of that product and sum, from the low bytes of its terms alone. Reseeds
         // keep the low byte and replace the rest, so this is all that carries from one draw to
         // the next: keeping it apart lets a draw's reseed start without waiting for the whole

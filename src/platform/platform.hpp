@@ -23,6 +23,8 @@ struct Platform {
     KeyboardBuffer keyboard;
     Speaker speaker;
     Generator generator;
+    // The states of range draws at the clock's current seed word.
+    RangePairTable rangePairs;
 };
 
 }  // namespace zemrak

@@ -20,7 +20,7 @@ void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter)
     // come first, each exactly RandomBetween, on a copy of the generator that stays in a
     // register; then the pixels are set in their order.
     Generator generator = platform.generator;
-    const std::uint32_t clockSeedWord = platform.time.clockSeedWord();
+    const RangePairTable& pairs = rangePairsNow(platform);
     const DrawRange xRange(scatter.xLo, scatter.xHi);
     const DrawRange yRange(scatter.yLo, scatter.yHi);
     const float xSign = scatter.xSign;
@@ -28,8 +28,8 @@ void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter)
     std::array<PixelAt, 24> pixels;
     std::size_t count = 0;
     for (const char colour : scatter.colours) {
-        const float x = baseX + xSign * drawInRange(generator, clockSeedWord, xRange);
-        const float y = baseY + ySign * drawInRange(generator, clockSeedWord, yRange);
+        const float x = baseX + xSign * drawInRange(generator, pairs, xRange);
+        const float y = baseY + ySign * drawInRange(generator, pairs, yRange);
         pixels[count++] = {x, y, colourOf(colour)};
         if (count == pixels.size()) {
             platform.display.setPixels(pixels);
