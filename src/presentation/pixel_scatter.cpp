@@ -21,8 +21,8 @@ void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter)
     // register; then the pixels are set in their order.
     Generator generator = platform.generator;
     const RangePairTable& pairs = rangePairsNow(platform);
-    const DrawRange xRange(scatter.xLo, scatter.xHi);
-    const DrawRange yRange(scatter.yLo, scatter.yHi);
+    const DrawRange xRange = scatter.xRange;
+    const DrawRange yRange = scatter.yRange;
     const float xSign = scatter.xSign;
     const float ySign = scatter.ySign;
     std::array<PixelAt, 24> pixels;
