@@ -255,31 +255,50 @@ void Display::print(std::string_view text) {
         ++cursorRow_;
         cursorColumn_ = 1;
     }
-    for (const char character : text) {
+    // The characters follow one another from the cursor: as many as the row has room for, then
+    // on from column 1 of the next row.
+    while (!text.empty()) {
         if (cursorColumn_ > textColumns) {
             ++cursorRow_;
             cursorColumn_ = 1;
         }
-        drawGlyph(cursorRow_, cursorColumn_, static_cast<unsigned char>(character));
-        ++cursorColumn_;
+        const auto onThisRow =
+            std::min(text.size(), static_cast<std::size_t>(textColumns + 1 - cursorColumn_));
+        drawGlyphs(cursorRow_, cursorColumn_, text.substr(0, onThisRow));
+        cursorColumn_ += static_cast<int>(onThisRow);
+        text.remove_prefix(onThisRow);
     }
     ++cursorRow_;
     cursorColumn_ = 1;
 }
 
-void Display::drawGlyph(int row, int column, unsigned char code) {
-    if (row < 1 || row > textRows || column < 1 || column > textColumns) {
+void Display::drawGlyphs(int row, int column, std::string_view codes) {
+    if (row < 1 || row > textRows) {
         return;
     }
-    Page& page = drawing();
-    const Glyph& rows = glyph(code);
+    if (column < 1) {
+        // Cells left of the grid are skipped.
+        codes.remove_prefix(std::min(codes.size(), static_cast<std::size_t>(1 - column)));
+        column = 1;
+    }
+    if (codes.empty()) {
+        return;
+    }
+    std::array<const Glyph*, textColumns> glyphs;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        glyphs[i] = &glyph(static_cast<unsigned char>(codes[i]));
+    }
     const int left = (column - 1) * glyphSizePx;
     const int top = (row - 1) * glyphSizePx;
-    noteArea(top * screenWidthPx + left, glyphSizePx, glyphSizePx);
+    const int width = static_cast<int>(codes.size()) * glyphSizePx;
+    noteArea(top * screenWidthPx + left, width, glyphSizePx);
     const std::uint64_t colourInEveryPixel = textColour_ * 0x0101010101010101ULL;
-    for (int y = 0; y < glyphSizePx; ++y) {
-        storeWord(page.data() + (top + y) * screenWidthPx + left,
-                  litPixelMasks[rows[static_cast<std::size_t>(y)]] & colourInEveryPixel);
+    std::uint8_t* rowStart = drawing().data() + top * screenWidthPx + left;
+    for (int y = 0; y < glyphSizePx; ++y, rowStart += screenWidthPx) {
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const std::uint8_t bits = (*glyphs[i])[static_cast<std::size_t>(y)];
+            storeWord(rowStart + i * glyphSizePx, litPixelMasks[bits] & colourInEveryPixel);
+        }
     }
 }
 

@@ -102,7 +102,9 @@ private:
             static_cast<std::uint16_t>(offset);
     }
     void noteArea(int offset, int width, int rows);
-    void drawGlyph(int row, int column, unsigned char code);
+    // The glyphs of `codes` side by side on the text grid's row `row` from `column` on; cells off
+    // the grid are skipped.
+    void drawGlyphs(int row, int column, std::string_view codes);
 
     // show() swaps the pages instead of copying; the drawing page then holds stale pixels
     // that are replaced by a copy of the shown page only if something draws before the next
