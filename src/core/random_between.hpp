@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -7,6 +8,13 @@
 #include "platform/platform.hpp"
 
 namespace zemrak {
+
+// flip ? whenSet : whenClear, for a flip that is a fresh random draw: looked up instead of
+// branched on, since a branch on a coin flip is mispredicted half the time.
+constexpr bool chosen(bool flip, bool whenSet, bool whenClear) {
+    const std::array<bool, 2> choices{whenClear, whenSet};
+    return choices[flip ? 1 : 0];
+}
 
 // True for a whole number no larger than 2^20 either way.
 constexpr bool isSmallWhole(float value) {
@@ -82,6 +90,11 @@ inline float RandomBetween(Platform& platform, const float& lo, const float& hi)
     float low = lo;
     float high = hi;
     return RandomBetween(platform, low, high);
+}
+
+// RandomBetween between bounds whose range is worked out beforehand.
+inline float RandomBetween(Platform& platform, const DrawRange& range) {
+    return range.floorAt(drawTwiceFromClock(platform.generator, rangePairsNow(platform)));
 }
 
 // RandomBetween between the range's bounds, on this generator, at the clock reading whose
