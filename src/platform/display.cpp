@@ -194,27 +194,6 @@ void Display::place(const Image& image, float x, float y, const PlaceSite& site)
     xorRows(target, image.paddedRows().data(), image.wordsPerRow(), rows);
 }
 
-void Display::setPixels(std::span<const PixelAt> pixels) {
-    // The page and the list of what was drawn, kept here: every byte stored into the page could
-    // alias the display's own fields, which would otherwise be read again after each pixel.
-    std::uint8_t* const page = drawing().data();
-    Drawn& drawn = drawn_[1 - shown_];
-    int count = drawn.pixelCount;
-    for (const PixelAt& pixel : pixels) {
-        if (!(pixel.x >= -0.5f && pixel.x < 319.5f && pixel.y >= -0.5f && pixel.y < 199.5f)) {
-            continue;
-        }
-        const int offset = nearestPixel(pixel.y) * screenWidthPx + nearestPixel(pixel.x);
-        page[offset] = static_cast<std::uint8_t>(pixel.colour & 15);
-        if (count == Drawn::pixelCapacity) {
-            drawn.overflowed = true;
-        } else {
-            drawn.pixels[static_cast<std::size_t>(count++)] = static_cast<std::uint16_t>(offset);
-        }
-    }
-    drawn.pixelCount = count;
-}
-
 void Display::clear() {
     Page& page = pages_[1 - shown_];
     Drawn& drawn = drawn_[1 - shown_];

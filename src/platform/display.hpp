@@ -25,30 +25,52 @@ inline int nearestPixel(float coordinate) {
            std::bit_cast<std::int32_t>(roundingOffset);
 }
 
-// A pixel to set: where, before rounding, and its colour.
-struct PixelAt {
-    float x;
-    float y;
-    int colour;
-};
-
 // The 320 x 200 sixteen-colour screen with a drawing page and a shown page. Every operation
 // draws on or reads the drawing page; show() makes it visible.
 class Display {
+    struct Drawn;
+
 public:
+    // Sets pixels one after another as setPixel does, keeping the page and the count of pixels
+    // drawn at hand: a byte stored into the page might alias the display's own fields, which
+    // would then be read again after every pixel. Nothing else may draw while a run lasts.
+    class PixelRun {
+    public:
+        explicit PixelRun(Display& display)
+            : page_(display.drawing().data()),
+              drawn_(display.drawn_[static_cast<std::size_t>(1 - display.shown_)]),
+              count_(drawn_.pixelCount) {}
+        PixelRun(const PixelRun&) = delete;
+        PixelRun& operator=(const PixelRun&) = delete;
+        ~PixelRun() { drawn_.pixelCount = count_; }
+
+        void set(float x, float y, int colour) {
+            // The coordinates that round into 0..319 and 0..199.
+            if (!(x >= -0.5f && x < 319.5f && y >= -0.5f && y < 199.5f)) {
+                return;
+            }
+            const int offset = nearestPixel(y) * screenWidthPx + nearestPixel(x);
+            page_[offset] = static_cast<std::uint8_t>(colour & 15);
+            if (count_ == Drawn::pixelCapacity) {
+                drawn_.overflowed = true;
+            } else {
+                drawn_.pixels[static_cast<std::size_t>(count_++)] =
+                    static_cast<std::uint16_t>(offset);
+            }
+        }
+
+    private:
+        std::uint8_t* page_;
+        Drawn& drawn_;
+        int count_;
+    };
+
     // Each coordinate rounded to the nearest whole pixel, a tie going to the even one; a pixel
     // off the screen is skipped. Defined here: a frame sets about a hundred.
     void setPixel(float x, float y, int colour) {
-        // The coordinates that round into 0..319 and 0..199.
-        if (!(x >= -0.5f && x < 319.5f && y >= -0.5f && y < 199.5f)) {
-            return;
-        }
-        const int offset = nearestPixel(y) * screenWidthPx + nearestPixel(x);
-        drawing()[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(colour & 15);
-        notePixel(offset);
+        PixelRun run(*this);
+        run.set(x, y, colour);
     }
-    // setPixel for each in turn.
-    void setPixels(std::span<const PixelAt> pixels);
     // The pixels from (1, 1) to (width, height), both corners included.
     Image capture(int width, int height);
     // Exclusive-or placement; an image not wholly on the screen after rounding is refused
@@ -92,15 +114,6 @@ private:
         return pages_[1 - shown_];
     }
     void copyShownToDrawing();
-    void notePixel(int offset) {
-        Drawn& drawn = drawn_[1 - shown_];
-        if (drawn.pixelCount == Drawn::pixelCapacity) {
-            drawn.overflowed = true;
-            return;
-        }
-        drawn.pixels[static_cast<std::size_t>(drawn.pixelCount++)] =
-            static_cast<std::uint16_t>(offset);
-    }
     void noteArea(int offset, int width, int rows);
     // The glyphs of `codes` side by side on the text grid's row `row` from `column` on; cells off
     // the grid are skipped.

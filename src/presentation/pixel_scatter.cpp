@@ -1,8 +1,5 @@
 #include "presentation/pixel_scatter.hpp"
 
-#include <array>
-#include <span>
-
 #include "core/game.hpp"
 #include "core/random_between.hpp"
 
@@ -16,28 +13,22 @@ int colourOf(char digit) {
 
 void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter) {
     Platform& platform = game.platform;
-    // Setting a pixel draws no random number and reads no clock, so the draws of a group may all
-    // come first, each exactly RandomBetween, on a copy of the generator that stays in a
-    // register; then the pixels are set in their order.
+    // Setting a pixel draws no random number and reads no clock, so the group's draws, each
+    // exactly RandomBetween, may be made on a copy of the generator that stays in a register
+    // while the page is drawn on.
     Generator generator = platform.generator;
     const RangePairTable& pairs = rangePairsNow(platform);
     const DrawRange xRange = scatter.xRange;
     const DrawRange yRange = scatter.yRange;
     const float xSign = scatter.xSign;
     const float ySign = scatter.ySign;
-    std::array<PixelAt, 24> pixels;
-    std::size_t count = 0;
+    Display::PixelRun run(platform.display);
     for (const char colour : scatter.colours) {
         const float x = baseX + xSign * drawInRange(generator, pairs, xRange);
         const float y = baseY + ySign * drawInRange(generator, pairs, yRange);
-        pixels[count++] = {x, y, colourOf(colour)};
-        if (count == pixels.size()) {
-            platform.display.setPixels(pixels);
-            count = 0;
-        }
+        run.set(x, y, colourOf(colour));
     }
     platform.generator = generator;
-    platform.display.setPixels(std::span(pixels).first(count));
 }
 
 }  // namespace zemrak
