@@ -263,21 +263,18 @@ void Display::drawGlyphs(int row, int column, std::string_view codes) {
     if (codes.empty()) {
         return;
     }
-    std::array<const Glyph*, textColumns> glyphs;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        glyphs[i] = &glyph(static_cast<unsigned char>(codes[i]));
-    }
     const int left = (column - 1) * glyphSizePx;
     const int top = (row - 1) * glyphSizePx;
-    const int width = static_cast<int>(codes.size()) * glyphSizePx;
-    noteArea(top * screenWidthPx + left, width, glyphSizePx);
+    noteArea(top * screenWidthPx + left, static_cast<int>(codes.size()) * glyphSizePx, glyphSizePx);
     const std::uint64_t colourInEveryPixel = textColour_ * 0x0101010101010101ULL;
-    std::uint8_t* rowStart = drawing().data() + top * screenWidthPx + left;
-    for (int y = 0; y < glyphSizePx; ++y, rowStart += screenWidthPx) {
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            const std::uint8_t bits = (*glyphs[i])[static_cast<std::size_t>(y)];
-            storeWord(rowStart + i * glyphSizePx, litPixelMasks[bits] & colourInEveryPixel);
+    std::uint8_t* cell = drawing().data() + top * screenWidthPx + left;
+    for (const char code : codes) {
+        // A copy of the glyph's rows: the page's byte stores below could alias the font.
+        const Glyph rows = glyph(static_cast<unsigned char>(code));
+        for (std::size_t y = 0; y < rows.size(); ++y) {
+            storeWord(cell + y * screenWidthPx, litPixelMasks[rows[y]] & colourInEveryPixel);
         }
+        cell += glyphSizePx;
     }
 }
 
