@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/font.hpp"
 
@@ -200,13 +201,16 @@ void Display::clear() {
     if (drawn.overflowed) {
         page.fill(0);
     } else {
-        for (int i = 0; i < drawn.areaCount; ++i) {
-            const Area& area = drawn.areas[static_cast<std::size_t>(i)];
+        // The lists, read as spans whose sizes are taken once: the page's byte stores could
+        // alias their counts.
+        for (const Area& area :
+             std::span(drawn.areas).first(static_cast<std::size_t>(drawn.areaCount))) {
             const int left = area.offset % screenWidthPx;
             zeroArea(page.data() + (area.offset - left), left, area.width, area.rows);
         }
-        for (int i = 0; i < drawn.pixelCount; ++i) {
-            page[drawn.pixels[static_cast<std::size_t>(i)]] = 0;
+        for (const std::uint16_t offset :
+             std::span(drawn.pixels).first(static_cast<std::size_t>(drawn.pixelCount))) {
+            page[offset] = 0;
         }
     }
     drawn.areaCount = 0;
