@@ -69,11 +69,12 @@ TEST(Generator, MatchesTheOneWordGeneratorOverAWholePeriodOfTheLowByte) {
     const double clockReadings[] = {0.0, 43200.05078125, 86399.9453125};
     for (const double reading : clockReadings) {
         const std::uint32_t word = Generator::seedWordOf(reading);
+        // One table for the reading, as the game keeps: low bytes of both parities use it.
+        RangePairTable pairs;
         for (std::uint32_t low = 0; low < 256; ++low) {
             Generator stepwise;
             stepwise.setState(0xA5A500 | low);
             Generator twice = stepwise;
-            RangePairTable pairs;
             PlainGenerator plain{0xA5A500 | low};
             for (int call = 0; call < 128; ++call) {
                 stepwise.reseedWord(word);
