@@ -14,18 +14,17 @@ using WideLanes = std::uint64_t __attribute__((vector_size(64)));
 using DoubleLanes = double __attribute__((vector_size(64)));
 constexpr std::uint32_t laneCount = 8;
 
-}  // namespace
-
-// On x86-64 built twice, for machines with AVX2 and for all others; the loader picks one.
+// The states for the low bytes of this parity into their places. On x86-64 built twice, for
+// machines with AVX2 and for all others; the loader picks one.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void RangePairTable::fill(std::uint32_t word, std::uint32_t parity) {
+void fillStates(std::array<std::uint32_t, 256>& states, std::uint32_t word, std::uint32_t parity) {
     const Lanes firstLow = Lanes{0, 2, 4, 6, 8, 10, 12, 14} + parity;
     constexpr std::uint32_t multiplier = Generator::multiplier;
     constexpr std::uint32_t increment = Generator::increment;
     constexpr std::uint32_t stateMask = Generator::stateMask;
-    for (std::uint32_t low = 0; low < states_.size(); low += 2 * laneCount) {
+    for (std::uint32_t low = 0; low < states.size(); low += 2 * laneCount) {
         const Lanes lowBytes = firstLow + low;
         // reseedWord(word), next(): the state with the given low byte, one step on.
         const Lanes first = (((word << 8) | lowBytes) * multiplier + increment) & stateMask;
@@ -43,9 +42,15 @@ void RangePairTable::fill(std::uint32_t word, std::uint32_t parity) {
         const Lanes second =
             (((seedWords << 8) | (first & 0xFF)) * multiplier + increment) & stateMask;
         for (std::uint32_t lane = 0; lane < laneCount; ++lane) {
-            states_[low + 2 * lane + parity] = second[lane];
+            states[low + 2 * lane + parity] = second[lane];
         }
     }
+}
+
+}  // namespace
+
+void RangePairTable::fill(std::uint32_t word, std::uint32_t parity) {
+    fillStates(states_, word, parity);
     words_[parity] = word;
 }
 
