@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "platform/fatal_error.hpp"
@@ -66,7 +65,7 @@ public:
     };
 
     // Each coordinate rounded to the nearest whole pixel, a tie going to the even one; a pixel
-    // off the screen is skipped. Defined here: a frame sets about a hundred.
+    // off the screen is skipped.
     void setPixel(float x, float y, int colour) {
         PixelRun run(*this);
         run.set(x, y, colour);
