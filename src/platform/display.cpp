@@ -40,8 +40,7 @@ void storeWord(std::uint8_t* at, std::uint64_t word) {
 // below another. The padding is colour 0 and changes nothing, so the words may reach past the
 // image's right edge into the row's next pixels, or past the row's end into the next row's
 // first pixels.
-template <int words>
-void xorRows(std::uint8_t* target, const std::uint64_t* source, int rows) {
+void xorRows(std::uint8_t* target, const std::uint64_t* source, int words, int rows) {
     for (int row = 0; row < rows; ++row, target += screenWidthPx, source += words) {
         for (int word = 0; word < words; ++word) {
             std::uint8_t* at = target + word * wordBytes;
@@ -50,30 +49,27 @@ void xorRows(std::uint8_t* target, const std::uint64_t* source, int rows) {
     }
 }
 
-void xorRows(std::uint8_t* target, const std::uint64_t* source, int words, int rows) {
+// The same for images as narrow as the game's, with the width fixed, so that each row's words
+// are unrolled into plain loads and stores.
+void xorRowsOfImage(std::uint8_t* target, const std::uint64_t* source, int words, int rows) {
     switch (words) {
         case 1:
-            xorRows<1>(target, source, rows);
+            xorRows(target, source, 1, rows);
             return;
         case 2:
-            xorRows<2>(target, source, rows);
+            xorRows(target, source, 2, rows);
             return;
         case 3:
-            xorRows<3>(target, source, rows);
+            xorRows(target, source, 3, rows);
             return;
         case 4:
-            xorRows<4>(target, source, rows);
+            xorRows(target, source, 4, rows);
             return;
         case 5:
-            xorRows<5>(target, source, rows);
+            xorRows(target, source, 5, rows);
             return;
         default:
-            for (int row = 0; row < rows; ++row, target += screenWidthPx, source += words) {
-                for (int word = 0; word < words; ++word) {
-                    std::uint8_t* at = target + word * wordBytes;
-                    storeWord(at, loadWord(at) ^ source[word]);
-                }
-            }
+            xorRows(target, source, words, rows);
     }
 }
 
@@ -192,7 +188,7 @@ void Display::place(const Image& image, float x, float y, const PlaceSite& site)
                      image.pixels().data() + static_cast<std::size_t>(rows * image.width()),
                      image.width());
     }
-    xorRows(target, image.paddedRows().data(), image.wordsPerRow(), rows);
+    xorRowsOfImage(target, image.paddedRows().data(), image.wordsPerRow(), rows);
 }
 
 void Display::clear() {
