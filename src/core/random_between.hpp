@@ -45,12 +45,18 @@ public:
 
     float floorAt(std::uint32_t state) const {
         if (whole_) [[likely]] {
-            // Every step above is exact for small whole bounds, so the floor is the whole
-            // quotient lo + ((hi - lo + 1) x state) / 2^24, taken in integers.
-            return static_cast<float>(wholeLow_ + ((wholeWidth_ * state) >> 24));
+            return wholeFloorAt(state);
         }
         const double r = static_cast<double>(state) * 0x1p-24;
         return static_cast<float>(std::floor(width_ * r + low_));
+    }
+
+    // True when both bounds are small whole numbers.
+    bool whole() const { return whole_; }
+    // floorAt(state) for whole bounds: every step above is exact for them, so the floor is the
+    // whole quotient lo + ((hi - lo + 1) x state) / 2^24, taken in integers.
+    float wholeFloorAt(std::uint32_t state) const {
+        return static_cast<float>(wholeLow_ + ((wholeWidth_ * state) >> 24));
     }
 
 private:
