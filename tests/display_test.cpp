@@ -14,6 +14,10 @@ int pixelAt(Display& display, int x, int y) {
     return display.drawingPage()[y * 320 + x];
 }
 
+bool pageIsBlank(const Page& page) {
+    return std::all_of(page.begin(), page.end(), [](std::uint8_t colour) { return colour == 0; });
+}
+
 Image block(int width, int height, std::uint8_t colour) {
     return {width, height,
             std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), colour)};
@@ -47,6 +51,30 @@ TEST(DisplaySetPixel, SkipsPixelsOffTheScreen) {
     }
 }
 
+TEST(DisplaySetPixel, NearTheScreenSetsAndSkipsTheSamePixels) {
+    // Within 2^22 of the screen a pixel run may round first and test the whole numbers.
+    const float coordinates[] = {-3e6f,  -1.5f,  -0.5f, -0.4f,  0,       0.5f,   198.5f, 199.4f,
+                                 199.5f, 199.6f, 200,   318.5f, 319.49f, 319.5f, 320.5f, 4e6f};
+    for (const float x : coordinates) {
+        for (const float y : coordinates) {
+            Display plain;
+            Display near;
+            plain.setPixel(x, y, 11);
+            {
+                Display::PixelRun run(near);
+                ASSERT_TRUE(run.hasRoomFor(1));
+                run.setNear(x, y, 11);
+            }
+            ASSERT_EQ(near.drawingPage(), plain.drawingPage()) << x << "," << y;
+            for (int frame = 0; frame < 2; ++frame) {
+                near.show();
+                near.clear();
+            }
+            ASSERT_TRUE(pageIsBlank(near.drawingPage())) << "the pixel is cleared with the page";
+        }
+    }
+}
+
 TEST(DisplayPlace, CombinesByExclusiveOrAndTwiceRestores) {
     Display display;
     display.setPixel(10, 10, 0b0101);
@@ -57,6 +85,35 @@ TEST(DisplayPlace, CombinesByExclusiveOrAndTwiceRestores) {
     display.place(image, 10, 10, {"test", ""});
     EXPECT_EQ(pixelAt(display, 10, 10), 0b0101);
     EXPECT_EQ(pixelAt(display, 11, 10), 0);
+}
+
+TEST(DisplayPlace, CombinesEveryPixelOfImagesOfEveryWidthAndNothingAround) {
+    for (int width = 1; width <= 41; ++width) {
+        Display display;
+        const auto background = [](int x, int y) { return (x * 3 + y * 5) % 16; };
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                display.setPixel(static_cast<float>(x), static_cast<float>(y), background(x, y));
+            }
+        }
+        std::vector<std::uint8_t> pixels;
+        for (int i = 0; i < width * 3; ++i) {
+            pixels.push_back(static_cast<std::uint8_t>((i * 7 + 1) % 16));
+        }
+        const int left = 2 * width + 1;
+        display.place(Image(width, 3, pixels), static_cast<float>(left), 2, {"test", ""});
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const bool inside = x >= left && x < left + width && y >= 2 && y < 5;
+                const int expected =
+                    inside ? background(x, y) ^
+                                 pixels[static_cast<std::size_t>((y - 2) * width + x - left)]
+                           : background(x, y);
+                ASSERT_EQ(pixelAt(display, x, y), expected)
+                    << "width " << width << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(DisplayPlace, RefusesImagesNotWhollyOnScreenAfterRounding) {
@@ -126,10 +183,6 @@ TEST(DisplayPages, DrawingAfterShowStartsFromTheShownPicture) {
     display.show();
     EXPECT_EQ(display.shownPage()[1 * 320 + 1], 3);
     EXPECT_EQ(display.shownPage()[2 * 320 + 2], 4);
-}
-
-bool pageIsBlank(const Page& page) {
-    return std::all_of(page.begin(), page.end(), [](std::uint8_t colour) { return colour == 0; });
 }
 
 TEST(DisplayPages, ClearLeavesNothingOfWhatWasDrawn) {

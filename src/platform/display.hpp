@@ -58,6 +58,24 @@ public:
             }
         }
 
+        // True when the next `pixels` pixels set fit in the list of what was drawn.
+        bool hasRoomFor(int pixels) const { return count_ + pixels <= Drawn::pixelCapacity; }
+        // set(x, y, colour) for coordinates no larger than 2^22 either way, where nearestPixel
+        // holds, and with room for the pixel: those in 0..319 and 0..199 after rounding are the
+        // ones set() keeps, a tie at -0.5 rounding to 0 and one at 319.5 or 199.5 to the even
+        // 320 or 200.
+        void setNear(float x, float y, int colour) {
+            const int column = nearestPixel(x);
+            const int row = nearestPixel(y);
+            if (static_cast<unsigned>(column) >= screenWidthPx ||
+                static_cast<unsigned>(row) >= screenHeightPx) {
+                return;
+            }
+            const int offset = row * screenWidthPx + column;
+            page_[offset] = static_cast<std::uint8_t>(colour & 15);
+            drawn_.pixels[static_cast<std::size_t>(count_++)] = static_cast<std::uint16_t>(offset);
+        }
+
     private:
         std::uint8_t* page_;
         Drawn& drawn_;

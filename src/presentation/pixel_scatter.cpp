@@ -1,37 +1,62 @@
 #include "presentation/pixel_scatter.hpp"
 
+#include <array>
+
 #include "core/game.hpp"
 #include "core/random_between.hpp"
 
 namespace zemrak {
 
 namespace {
+
+// The colour number of each character of the art's notation from '0' to 'F', looked up.
+constexpr std::array<std::uint8_t, 'F' - '0' + 1> coloursOfDigits = [] {
+    std::array<std::uint8_t, 'F' - '0' + 1> colours{};
+    for (char digit = '0'; digit <= 'F'; ++digit) {
+        const int colour = digit <= '9' ? digit - '0' : digit - 'A' + 10;
+        colours[static_cast<std::size_t>(digit - '0')] = static_cast<std::uint8_t>(colour);
+    }
+    return colours;
+}();
+
 int colourOf(char digit) {
-    return digit <= '9' ? digit - '0' : digit - 'A' + 10;
+    return coloursOfDigits[static_cast<std::size_t>(digit - '0')];
 }
 
-// The draws and pixels of a group, a pixel at a time; `allWhole` tells that both offsets' bounds
-// are whole, so that the loop for most groups keeps no floating-point bounds alive.
-template <bool allWhole>
+// No larger than 2^21 either way: adding an exact offset, at most 2^20 + 1, keeps a coordinate
+// where Display::PixelRun::setNear holds.
+bool isNearTheScreen(float coordinate) {
+    return coordinate >= -0x1p21f && coordinate <= 0x1p21f;
+}
+
+// The draws and pixels of a group, a pixel at a time. Setting a pixel draws no random number
+// and reads no clock, so the group's draws, each exactly RandomBetween, may be made on a copy of
+// the generator that stays in a register while the page is drawn on.
 void drawAndSetPixels(Platform& platform, float baseX, float baseY, const Scatter& scatter) {
-    // Setting a pixel draws no random number and reads no clock, so the group's draws, each
-    // exactly RandomBetween, may be made on a copy of the generator that stays in a register
-    // while the page is drawn on.
     Generator generator = platform.generator;
     const RangePairTable& pairs = rangePairsNow(platform);
-    const DrawRange xRange = scatter.xRange;
-    const DrawRange yRange = scatter.yRange;
-    const float xSign = scatter.xSign;
-    const float ySign = scatter.ySign;
-    const auto draw = [&](const DrawRange& range) {
-        const std::uint32_t state = drawTwiceFromClock(generator, pairs);
-        return allWhole ? range.wholeFloorAt(state) : range.floorAt(state);
-    };
     Display::PixelRun run(platform.display);
-    for (const char colour : scatter.colours) {
-        const float x = baseX + xSign * draw(xRange);
-        const float y = baseY + ySign * draw(yRange);
-        run.set(x, y, colourOf(colour));
+    if (scatter.exact && isNearTheScreen(baseX) && isNearTheScreen(baseY) &&
+        run.hasRoomFor(static_cast<int>(scatter.colours.size()))) {
+        // baseX + xSign x RandomBetween(xLo, xHi), the product taken in whole numbers: the sum
+        // is the same float.
+        const ExactFloor xOffset = scatter.xOffset;
+        const ExactFloor yOffset = scatter.yOffset;
+        for (const char colour : scatter.colours) {
+            const float x =
+                baseX + static_cast<float>(xOffset.at(drawTwiceFromClock(generator, pairs)));
+            const float y =
+                baseY + static_cast<float>(yOffset.at(drawTwiceFromClock(generator, pairs)));
+            run.setNear(x, y, colourOf(colour));
+        }
+    } else {
+        const DrawRange xRange = scatter.xRange;
+        const DrawRange yRange = scatter.yRange;
+        for (const char colour : scatter.colours) {
+            const float x = baseX + scatter.xSign * drawInRange(generator, pairs, xRange);
+            const float y = baseY + scatter.ySign * drawInRange(generator, pairs, yRange);
+            run.set(x, y, colourOf(colour));
+        }
     }
     platform.generator = generator;
 }
@@ -39,11 +64,7 @@ void drawAndSetPixels(Platform& platform, float baseX, float baseY, const Scatte
 }  // namespace
 
 void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter) {
-    if (scatter.xRange.whole() && scatter.yRange.whole()) {
-        drawAndSetPixels<true>(game.platform, baseX, baseY, scatter);
-    } else {
-        drawAndSetPixels<false>(game.platform, baseX, baseY, scatter);
-    }
+    drawAndSetPixels(game.platform, baseX, baseY, scatter);
 }
 
 }  // namespace zemrak

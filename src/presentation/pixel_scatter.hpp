@@ -15,13 +15,31 @@ struct Game;
 struct Scatter {
     constexpr Scatter(float xSign, float xLo, float xHi, float ySign, float yLo, float yHi,
                       std::string_view colours)
-        : xSign(xSign), xRange(xLo, xHi), ySign(ySign), yRange(yLo, yHi), colours(colours) {}
+        : xSign(xSign),
+          xRange(xLo, xHi),
+          ySign(ySign),
+          yRange(yLo, yHi),
+          colours(colours),
+          exact(xRange.exact() && yRange.exact() && isUnit(xSign) && isUnit(ySign)),
+          xOffset(signedFloor(xSign, xRange)),
+          yOffset(signedFloor(ySign, yRange)) {}
 
     float xSign;
     DrawRange xRange;  // RandomBetween(xLo, xHi), worked out once
     float ySign;
     DrawRange yRange;
     std::string_view colours;
+    // Both offsets, sign included, as whole-number formulas of the draw's state: sign x floor
+    // is -floor or floor, a whole number as exact as the floor.
+    bool exact;
+    ExactFloor xOffset;
+    ExactFloor yOffset;
+
+private:
+    static constexpr bool isUnit(float sign) { return sign == 1 || sign == -1; }
+    static constexpr ExactFloor signedFloor(float sign, const DrawRange& range) {
+        return sign < 0 ? range.exactFloor().negated() : range.exactFloor();
+    }
 };
 
 void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter);
