@@ -25,22 +25,51 @@ constexpr std::array<std::uint64_t, 256> litPixelMasks = [] {
 }();
 
 constexpr int wordBytes = 8;
+constexpr int chunkBytes = 16;
 
-std::uint64_t loadWord(const std::uint8_t* at) {
+// Two words side by side, moved and combined as one: most machines have registers this wide.
+using Chunk = std::uint64_t __attribute__((vector_size(chunkBytes)));
+
+std::uint64_t loadWord(const void* at) {
     std::uint64_t word = 0;
     std::memcpy(&word, at, sizeof word);
     return word;
 }
 
-void storeWord(std::uint8_t* at, std::uint64_t word) {
+void storeWord(void* at, std::uint64_t word) {
     std::memcpy(at, &word, sizeof word);
 }
 
+Chunk loadChunk(const void* at) {
+    Chunk chunk;
+    std::memcpy(&chunk, at, sizeof chunk);
+    return chunk;
+}
+
+void storeChunk(void* at, Chunk chunk) {
+    std::memcpy(at, &chunk, sizeof chunk);
+}
+
 // Exclusive-or of image rows, padded to whole words, into the page from `target` on, a row
-// below another. The padding is colour 0 and changes nothing, so the words may reach past the
-// image's right edge into the row's next pixels, or past the row's end into the next row's
-// first pixels.
-void xorRows(std::uint8_t* target, const std::uint64_t* source, int words, int rows) {
+// below another, two words at a time and the odd one alone. The padding is colour 0 and changes
+// nothing, so the words may reach past the image's right edge into the row's next pixels, or
+// past the row's end into the next row's first pixels.
+template <int words>
+void xorRows(std::uint8_t* target, const std::uint64_t* source, int rows) {
+    for (int row = 0; row < rows; ++row, target += screenWidthPx, source += words) {
+        for (int word = 0; word + 1 < words; word += 2) {
+            std::uint8_t* at = target + word * wordBytes;
+            storeChunk(at, loadChunk(at) ^ loadChunk(source + word));
+        }
+        if constexpr (words % 2 == 1) {
+            std::uint8_t* at = target + (words - 1) * wordBytes;
+            storeWord(at, loadWord(at) ^ source[words - 1]);
+        }
+    }
+}
+
+// The same for any width.
+void xorWideRows(std::uint8_t* target, const std::uint64_t* source, int words, int rows) {
     for (int row = 0; row < rows; ++row, target += screenWidthPx, source += words) {
         for (int word = 0; word < words; ++word) {
             std::uint8_t* at = target + word * wordBytes;
@@ -49,27 +78,26 @@ void xorRows(std::uint8_t* target, const std::uint64_t* source, int words, int r
     }
 }
 
-// The same for images as narrow as the game's, with the width fixed, so that each row's words
-// are unrolled into plain loads and stores.
+// The same with the widths of the game's images fixed, so that each row's words are unrolled.
 void xorRowsOfImage(std::uint8_t* target, const std::uint64_t* source, int words, int rows) {
     switch (words) {
         case 1:
-            xorRows(target, source, 1, rows);
+            xorRows<1>(target, source, rows);
             return;
         case 2:
-            xorRows(target, source, 2, rows);
+            xorRows<2>(target, source, rows);
             return;
         case 3:
-            xorRows(target, source, 3, rows);
+            xorRows<3>(target, source, rows);
             return;
         case 4:
-            xorRows(target, source, 4, rows);
+            xorRows<4>(target, source, rows);
             return;
         case 5:
-            xorRows(target, source, 5, rows);
+            xorRows<5>(target, source, rows);
             return;
         default:
-            xorRows(target, source, words, rows);
+            xorWideRows(target, source, words, rows);
     }
 }
 
@@ -81,50 +109,58 @@ void xorRowPixels(std::uint8_t* target, const std::uint8_t* pixels, int width) {
     }
 }
 
-// Colour 0 into `rows` rows from `at` on, `words` words a row: the first words - 1 side by side
-// and the last at `lastWordAt`, which may overlap the one before. Fixed widths keep these
-// stores as they are: a loop over a row's bytes becomes a library call per row, which costs
-// more than the row.
-template <int words>
-void zeroRows(std::uint8_t* at, int lastWordAt, int rows) {
+// Colour 0 into `rows` rows from `at` on: `chunks` pairs of words side by side, the last of
+// them at `lastChunkAt`, which may overlap the one before. Fixed counts keep these stores as
+// they are: a loop over a row's bytes becomes a library call per row, which costs more than the
+// row.
+template <int chunks>
+void zeroChunkRows(std::uint8_t* at, int lastChunkAt, int rows) {
+    const Chunk zero{};
     for (int row = 0; row < rows; ++row, at += screenWidthPx) {
-        for (int word = 0; word + 1 < words; ++word) {
-            storeWord(at + word * wordBytes, 0);
+        for (int chunk = 0; chunk + 1 < chunks; ++chunk) {
+            storeChunk(at + chunk * chunkBytes, zero);
         }
-        storeWord(at + lastWordAt, 0);
+        storeChunk(at + lastChunkAt, zero);
     }
 }
 
-constexpr int widestRun = 5 * wordBytes;
+// The same a word at a time: the first word at `at` and the other at `secondWordAt`, which may
+// be the same or overlap it.
+void zeroWordRows(std::uint8_t* at, int secondWordAt, int rows) {
+    for (int row = 0; row < rows; ++row, at += screenWidthPx) {
+        storeWord(at, 0);
+        storeWord(at + secondWordAt, 0);
+    }
+}
 
-// Colour 0 over the area, with whole words that stay within each row. An area narrower than a
-// word takes one word that covers it.
+constexpr int widestRun = 3 * chunkBytes;
+
+// Colour 0 over the area, with stores that stay within each row. An area narrower than a word
+// takes one word that covers it.
 void zeroArea(std::uint8_t* rowStart, int left, int width, int rows) {
-    if (width < wordBytes) {
-        zeroRows<1>(rowStart + std::min(left, screenWidthPx - wordBytes), 0, rows);
+    if (width < chunkBytes) {
+        if (width < wordBytes) {
+            zeroWordRows(rowStart + std::min(left, screenWidthPx - wordBytes), 0, rows);
+        } else {
+            zeroWordRows(rowStart + left, width - wordBytes, rows);
+        }
         return;
     }
     int column = left;
     const int right = left + width;
     for (; right - column > widestRun; column += widestRun) {
-        zeroRows<5>(rowStart + column, widestRun - wordBytes, rows);
+        zeroChunkRows<3>(rowStart + column, widestRun - chunkBytes, rows);
     }
-    const int lastWordAt = right - wordBytes - column;
-    switch ((right - column + wordBytes - 1) / wordBytes) {
+    const int lastChunkAt = right - chunkBytes - column;
+    switch ((right - column + chunkBytes - 1) / chunkBytes) {
         case 1:
-            zeroRows<1>(rowStart + column, lastWordAt, rows);
+            zeroChunkRows<1>(rowStart + column, lastChunkAt, rows);
             break;
         case 2:
-            zeroRows<2>(rowStart + column, lastWordAt, rows);
-            break;
-        case 3:
-            zeroRows<3>(rowStart + column, lastWordAt, rows);
-            break;
-        case 4:
-            zeroRows<4>(rowStart + column, lastWordAt, rows);
+            zeroChunkRows<2>(rowStart + column, lastChunkAt, rows);
             break;
         default:
-            zeroRows<5>(rowStart + column, lastWordAt, rows);
+            zeroChunkRows<3>(rowStart + column, lastChunkAt, rows);
             break;
     }
 }
