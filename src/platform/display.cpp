@@ -184,6 +184,11 @@ void Display::noteArea(int offset, int width, int rows) {
             return;
         }
     }
+    noteSeparateArea(offset, width, rows);
+}
+
+void Display::noteSeparateArea(int offset, int width, int rows) {
+    Drawn& drawn = drawn_[1 - shown_];
     if (drawn.areaCount == Drawn::areaCapacity) {
         drawn.overflowed = true;
         return;
@@ -213,7 +218,8 @@ void Display::place(const Image& image, float x, float y, const PlaceSite& site)
         throw FatalError(describe(site));
     }
     Page& page = drawing();
-    noteArea(top * screenWidthPx + left, image.width(), image.height());
+    // Images seldom meet side by side: each takes an area of its own.
+    noteSeparateArea(top * screenWidthPx + left, image.width(), image.height());
     std::uint8_t* target = page.data() + top * screenWidthPx + left;
     int rows = image.height();
     const bool lastRowSpillsOver =

@@ -131,7 +131,10 @@ private:
         return pages_[1 - shown_];
     }
     void copyShownToDrawing();
+    // The area drawn on, joined to the one noted before when it continues that along a row.
     void noteArea(int offset, int width, int rows);
+    // The area drawn on as one of its own.
+    void noteSeparateArea(int offset, int width, int rows);
     // The glyphs of `codes` side by side on the text grid's row `row` from `column` on; cells off
     // the grid are skipped.
     void drawGlyphs(int row, int column, std::string_view codes);

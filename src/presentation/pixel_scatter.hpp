@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "core/random_between.hpp"
@@ -22,7 +25,18 @@ struct Scatter {
           colours(colours),
           exact(xRange.exact() && yRange.exact() && isUnit(xSign) && isUnit(ySign)),
           xOffset(signedFloor(xSign, xRange)),
-          yOffset(signedFloor(ySign, yRange)) {}
+          yOffset(signedFloor(ySign, yRange)) {
+        for (std::size_t pixel = 0; pixel < colours.size() && pixel < maxNumbered; ++pixel) {
+            colourNumbers[pixel] = colourOf(colours[pixel]);
+        }
+    }
+
+    // The colour number of a character of the notation.
+    static constexpr std::uint8_t colourOf(char digit) {
+        return static_cast<std::uint8_t>(digit <= '9' ? digit - '0' : digit - 'A' + 10);
+    }
+    // Groups with up to this many pixels have their colours' numbers at hand.
+    static constexpr std::size_t maxNumbered = 32;
 
     float xSign;
     DrawRange xRange;  // RandomBetween(xLo, xHi), worked out once
@@ -34,6 +48,7 @@ struct Scatter {
     bool exact;
     ExactFloor xOffset;
     ExactFloor yOffset;
+    std::array<std::uint8_t, maxNumbered> colourNumbers{};
 
 private:
     static constexpr bool isUnit(float sign) { return sign == 1 || sign == -1; }
