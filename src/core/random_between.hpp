@@ -82,6 +82,13 @@ public:
     }
     // The formula of an exact range's floor.
     constexpr ExactFloor exactFloor() const { return exactFloor_; }
+    // For an exact range, the bounds' fraction bits and hi - lo + 1 in units of them.
+    constexpr int fractionBits() const { return fractionBits_; }
+    constexpr std::int64_t unitWidth() const {
+        return exactFloor_.scale >> (ExactFloor::shift - 24 - fractionBits_);
+    }
+    // The lower bound, after the exchange.
+    constexpr float low() const { return static_cast<float>(low_); }
 
 private:
     // With the bounds L and H units of 2^-bits, the sum above is (W x state + L x 2^24) /
@@ -101,12 +108,14 @@ private:
             const auto unit = static_cast<float>(1 << bits);
             if (isSmallWhole(lo * unit) && isSmallWhole(hi * unit)) {
                 exact_ = true;
+                fractionBits_ = bits;
                 exactFloor_ = exactFloorOf(lo * unit, hi * unit, bits);
             }
         }
     }
 
     bool exact_ = false;
+    int fractionBits_ = 0;
     double low_ = 0;
     double width_ = 0;  // hi - lo + 1
     ExactFloor exactFloor_;

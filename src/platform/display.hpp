@@ -7,6 +7,7 @@
 
 #include "platform/fatal_error.hpp"
 #include "platform/image.hpp"
+#include "platform/lanes.hpp"
 #include "platform/page.hpp"
 
 namespace zemrak {
@@ -22,6 +23,16 @@ inline int nearestPixel(float coordinate) {
     constexpr float roundingOffset = 12582912.0f;  // 1.5 x 2^23
     return std::bit_cast<std::int32_t>(coordinate + roundingOffset) -
            std::bit_cast<std::int32_t>(roundingOffset);
+}
+
+// nearestPixel in each lane. The lanes are passed by reference: a vector this wide is passed
+// by value in registers only on machines that have them.
+inline void nearestPixels(const FloatLanes& coordinates, SignedLanes& pixels) {
+    constexpr float roundingOffset = 12582912.0f;  // 1.5 x 2^23
+    const FloatLanes sums = coordinates + roundingOffset;
+    static_assert(sizeof pixels == sizeof sums);
+    __builtin_memcpy(&pixels, &sums, sizeof pixels);
+    pixels -= std::bit_cast<std::int32_t>(roundingOffset);
 }
 
 // The 320 x 200 sixteen-colour screen with a drawing page and a shown page. Every operation
@@ -65,8 +76,10 @@ public:
         // ones set() keeps, a tie at -0.5 rounding to 0 and one at 319.5 or 199.5 to the even
         // 320 or 200.
         void setNear(float x, float y, int colour) {
-            const int column = nearestPixel(x);
-            const int row = nearestPixel(y);
+            setRounded(nearestPixel(x), nearestPixel(y), colour);
+        }
+        // setNear for coordinates already rounded to whole pixels.
+        void setRounded(int column, int row, int colour) {
             if (static_cast<unsigned>(column) >= screenWidthPx ||
                 static_cast<unsigned>(row) >= screenHeightPx) {
                 return;

@@ -3,18 +3,15 @@
 #include <algorithm>
 
 #include "platform/generator.hpp"
+#include "platform/lanes.hpp"
 
 namespace zemrak {
 
 namespace {
 
-// Eight 32-bit lanes, and eight doubles. The compilers the game is built with turn arithmetic on
-// these into vector instructions where the machine has them, and into a loop where it does not.
-using Lanes = std::uint32_t __attribute__((vector_size(32)));
-using SignedLanes = std::int32_t __attribute__((vector_size(32)));
+// Eight 64-bit lanes of whole numbers or doubles, beside the 32-bit ones.
 using WideLanes = std::uint64_t __attribute__((vector_size(64)));
 using DoubleLanes = double __attribute__((vector_size(64)));
-constexpr std::uint32_t laneCount = 8;
 
 // The states for these low bytes, eight at a time, into their places. On x86-64 built twice,
 // for machines with AVX2 and for all others; the loader picks one.
