@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "platform/font.hpp"
@@ -51,26 +53,38 @@ TEST(DisplaySetPixel, SkipsPixelsOffTheScreen) {
     }
 }
 
-TEST(DisplaySetPixel, NearTheScreenSetsAndSkipsTheSamePixels) {
-    // Within 2^22 of the screen a pixel run may round first and test the whole numbers.
+TEST(DisplaySetPixel, OffsetsWorkedOutFourAtATimeSetAndSkipTheSamePixels) {
+    // Within 2^22 of the screen, four pixels' coordinates in eight lanes, x and y by turns.
     const float coordinates[] = {-3e6f,  -1.5f,  -0.5f, -0.4f,  0,       0.5f,   198.5f, 199.4f,
                                  199.5f, 199.6f, 200,   318.5f, 319.49f, 319.5f, 320.5f, 4e6f};
     for (const float x : coordinates) {
         for (const float y : coordinates) {
             Display plain;
-            Display near;
+            Display fourAtATime;
             plain.setPixel(x, y, 11);
+            plain.setPixel(y, x, 12);
+            const FloatLanes lanes{x, y, y, x, 5, 6, x, 7};
+            std::array<std::int32_t, 4> offsets{};
+            pageOffsetsOf(lanes, offsets.data());
             {
-                Display::PixelRun run(near);
-                ASSERT_TRUE(run.hasRoomFor(1));
-                run.setNear(x, y, 11);
+                Display::PixelRun run(fourAtATime);
+                ASSERT_TRUE(run.hasRoomFor(2));
+                for (std::size_t pixel = 0; pixel < 2; ++pixel) {
+                    if (offsets[pixel] >= 0) {
+                        run.setOnPage(offsets[pixel], static_cast<int>(11 + pixel));
+                    }
+                }
             }
-            ASSERT_EQ(near.drawingPage(), plain.drawingPage()) << x << "," << y;
+            ASSERT_EQ(fourAtATime.drawingPage(), plain.drawingPage()) << x << "," << y;
+            ASSERT_EQ(offsets[2], 6 * 320 + 5);
+            ASSERT_EQ(offsets[3], x < -0.5f || x >= 319.5f
+                                      ? -1
+                                      : 7 * 320 + static_cast<int>(std::nearbyint(x)));
             for (int frame = 0; frame < 2; ++frame) {
-                near.show();
-                near.clear();
+                fourAtATime.show();
+                fourAtATime.clear();
             }
-            ASSERT_TRUE(pageIsBlank(near.drawingPage())) << "the pixel is cleared with the page";
+            ASSERT_TRUE(pageIsBlank(fourAtATime.drawingPage())) << "the pixels are cleared";
         }
     }
 }

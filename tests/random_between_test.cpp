@@ -82,8 +82,7 @@ TEST_F(RandomBetweenTest, EachCallDrawsTwiceAndTheLowByteRunsOnItsOwn) {
 
 TEST(DrawRange, IsTheFloorOfTheDrawScaledInDoublePrecision) {
     // Bounds whole in units of 1 to 1/256 take the integer path up to 2^20 units, the others the
-    // floating-point one; bounds in the wrong order are exchanged first. The integer formula
-    // negated is the floor's negative.
+    // floating-point one; bounds in the wrong order are exchanged first.
     struct Case {
         float lo, hi;
         bool exact;
@@ -113,12 +112,7 @@ TEST(DrawRange, IsTheFloorOfTheDrawScaledInDoublePrecision) {
                 const double low = std::min(lo, hi);
                 const double high = std::max(lo, hi);
                 const auto expected = static_cast<float>(std::floor((high - low + 1) * r + low));
-                const DrawRange range(lo, hi);
-                ASSERT_EQ(range.floorAt(s), expected) << lo << " " << hi << " " << s;
-                if (exact) {
-                    ASSERT_EQ(range.exactFloor().negated().at(s), -range.exactFloor().at(s))
-                        << lo << " " << hi << " " << s;
-                }
+                ASSERT_EQ(DrawRange(lo, hi).floorAt(s), expected) << lo << " " << hi << " " << s;
             }
         }
     }

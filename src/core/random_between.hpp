@@ -34,10 +34,6 @@ struct ExactFloor {
     constexpr std::int64_t at(std::uint32_t state) const {
         return (scale * static_cast<std::int64_t>(state) + offset) >> shift;
     }
-    // -at(state) for every state: -floor(n / 2^32) is floor((2^32 - 1 - n) / 2^32).
-    constexpr ExactFloor negated() const {
-        return {-scale, (std::int64_t{1} << shift) - 1 - offset};
-    }
 };
 
 // The last step of a draw, floor((hi - lo + 1) x r + lo) for r = state / 2^24, computed in

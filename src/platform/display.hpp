@@ -25,14 +25,34 @@ inline int nearestPixel(float coordinate) {
            std::bit_cast<std::int32_t>(roundingOffset);
 }
 
-// nearestPixel in each lane. The lanes are passed by reference: a vector this wide is passed
-// by value in registers only on machines that have them.
-inline void nearestPixels(const FloatLanes& coordinates, SignedLanes& pixels) {
+// For four pixels whose coordinates, no larger than 2^22 either way, come in the lanes x and y
+// by turns: the offset on the page of each pixel that Display::setPixel sets, each coordinate
+// rounded to the nearest whole pixel, a tie going to the even one, and -1 for each it skips.
+// The lanes are passed by reference: a vector this wide is passed by value in registers only
+// on machines that have them.
+[[gnu::always_inline]] inline void pageOffsetsOf(const FloatLanes& coordinates,
+                                                 std::int32_t* offsets) {
+    // nearestPixel in each lane.
     constexpr float roundingOffset = 12582912.0f;  // 1.5 x 2^23
     const FloatLanes sums = coordinates + roundingOffset;
-    static_assert(sizeof pixels == sizeof sums);
-    __builtin_memcpy(&pixels, &sums, sizeof pixels);
-    pixels -= std::bit_cast<std::int32_t>(roundingOffset);
+    SignedLanes rounded;
+    static_assert(sizeof rounded == sizeof sums);
+    __builtin_memcpy(&rounded, &sums, sizeof rounded);
+    rounded -= std::bit_cast<std::int32_t>(roundingOffset);
+    // Columns 0..319 and rows 0..199, as unsigned numbers; a row counts 320 pixels.
+    const Lanes sizes{screenWidthPx, screenHeightPx, screenWidthPx, screenHeightPx,
+                      screenWidthPx, screenHeightPx, screenWidthPx, screenHeightPx};
+    const SignedLanes onScreen = __builtin_convertvector(rounded, Lanes) < sizes;
+    const SignedLanes steps{1, screenWidthPx, 1, screenWidthPx, 1, screenWidthPx, 1, screenWidthPx};
+    const SignedLanes parts = rounded * steps;
+    // Each pixel's two lanes together, in the first of them.
+    const SignedLanes sums2 = parts + __builtin_shufflevector(parts, parts, 1, 0, 3, 2, 5, 4, 7, 6);
+    const SignedLanes both =
+        onScreen & __builtin_shufflevector(onScreen, onScreen, 1, 0, 3, 2, 5, 4, 7, 6);
+    const SignedLanes chosen = (sums2 & both) | ~both;
+    using FourLanes = std::int32_t __attribute__((vector_size(16)));
+    const FourLanes four = __builtin_shufflevector(chosen, chosen, 0, 2, 4, 6);
+    __builtin_memcpy(offsets, &four, sizeof four);
 }
 
 // The 320 x 200 sixteen-colour screen with a drawing page and a shown page. Every operation
@@ -71,20 +91,8 @@ public:
 
         // True when the next `pixels` pixels set fit in the list of what was drawn.
         bool hasRoomFor(int pixels) const { return count_ + pixels <= Drawn::pixelCapacity; }
-        // set(x, y, colour) for coordinates no larger than 2^22 either way, where nearestPixel
-        // holds, and with room for the pixel: those in 0..319 and 0..199 after rounding are the
-        // ones set() keeps, a tie at -0.5 rounding to 0 and one at 319.5 or 199.5 to the even
-        // 320 or 200.
-        void setNear(float x, float y, int colour) {
-            setRounded(nearestPixel(x), nearestPixel(y), colour);
-        }
-        // setNear for coordinates already rounded to whole pixels.
-        void setRounded(int column, int row, int colour) {
-            if (static_cast<unsigned>(column) >= screenWidthPx ||
-                static_cast<unsigned>(row) >= screenHeightPx) {
-                return;
-            }
-            const int offset = row * screenWidthPx + column;
+        // The pixel at this offset on the page, with room in the list for it.
+        void setOnPage(std::int32_t offset, int colour) {
             page_[offset] = static_cast<std::uint8_t>(colour & 15);
             drawn_.pixels[static_cast<std::size_t>(count_++)] = static_cast<std::uint16_t>(offset);
         }

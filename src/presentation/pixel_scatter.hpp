@@ -67,11 +67,9 @@ struct Scatter {
           ySign(ySign),
           yRange(yLo, yHi),
           colours(colours),
-          exact(xRange.exact() && yRange.exact() && isUnit(xSign) && isUnit(ySign)),
-          xOffset(signedFloor(xSign, xRange)),
-          yOffset(signedFloor(ySign, yRange)),
-          lanes(xSign, xRange, ySign, yRange) {
-        for (std::size_t pixel = 0; pixel < colours.size() && pixel < maxNumbered; ++pixel) {
+          lanes(xSign, xRange, ySign, yRange),
+          inLanes(lanes.fit && !colours.empty() && colours.size() <= maxInLanes) {
+        for (std::size_t pixel = 0; pixel < colours.size() && pixel < maxInLanes; ++pixel) {
             colourNumbers[pixel] = colourOf(colours[pixel]);
         }
     }
@@ -80,27 +78,18 @@ struct Scatter {
     static constexpr std::uint8_t colourOf(char digit) {
         return static_cast<std::uint8_t>(digit <= '9' ? digit - '0' : digit - 'A' + 10);
     }
-    // Groups with up to this many pixels have their colours' numbers at hand.
-    static constexpr std::size_t maxNumbered = 32;
+    // Groups with up to this many pixels, whose offsets have the form of ScatterLanes, are
+    // worked out in lanes, with their colours' numbers at hand.
+    static constexpr std::size_t maxInLanes = 32;
 
     float xSign;
     DrawRange xRange;  // RandomBetween(xLo, xHi), worked out once
     float ySign;
     DrawRange yRange;
     std::string_view colours;
-    // Both offsets, sign included, as whole-number formulas of the draw's state: sign x floor
-    // is -floor or floor, a whole number as exact as the floor.
-    bool exact;
-    ExactFloor xOffset;
-    ExactFloor yOffset;
     ScatterLanes lanes;
-    std::array<std::uint8_t, maxNumbered> colourNumbers{};
-
-private:
-    static constexpr bool isUnit(float sign) { return sign == 1 || sign == -1; }
-    static constexpr ExactFloor signedFloor(float sign, const DrawRange& range) {
-        return sign < 0 ? range.exactFloor().negated() : range.exactFloor();
-    }
+    bool inLanes;
+    std::array<std::uint8_t, maxInLanes> colourNumbers{};
 };
 
 void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter);
