@@ -25,11 +25,13 @@ constexpr std::string_view curtainColours = "FEFEFFEFEF";
 void drawFinishCurtain(Game& game) {
     const GameState& s = game.state;
     const Scatter group{-1, 1, 5, +1, 1, s.screenHeight, curtainColours};
+    int groups = 0;
     for (const float energyBelow : {28.0f, 21.0f, 14.0f, 7.0f}) {
         if (s.energy < energyBelow) {
-            scatterPixels(game, s.screenWidth, 0, group);
+            ++groups;
         }
     }
+    scatterPixels(game, s.screenWidth, 0, group, groups);
 }
 
 }  // namespace
@@ -51,9 +53,7 @@ void drawFlightScene(Game& game) {
     }
     if (s.crashed == 1) {
         display.place(sprites.wreckSprite, s.shipX, s.shipY, {"drawFlightScene", "wreck"});
-        for (const Scatter& group : wreckDebris) {
-            scatterPixels(game, s.shipX, s.shipY + s.shipHeight / 2, group);
-        }
+        scatterPixels(game, s.shipX, s.shipY + s.shipHeight / 2, wreckDebris);
     }
     drawOrbs(game);
     drawHazards(game);

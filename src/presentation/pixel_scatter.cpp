@@ -1,5 +1,7 @@
 #include "presentation/pixel_scatter.hpp"
 
+#include <cstddef>
+
 #include "core/game.hpp"
 #include "core/random_between.hpp"
 #include "platform/lanes.hpp"
@@ -43,54 +45,65 @@ bool isNearTheScreen(float coordinate) {
 // The draws and pixels of a group a pixel at a time, for any group: each draw is exactly
 // RandomBetween, made on a copy of the generator that stays in a register while the page is
 // drawn on, since setting a pixel draws no random number and reads no clock.
-[[gnu::noinline]] void drawAndSetPixelsOneByOne(Platform& platform, float baseX, float baseY,
-                                                const Scatter& scatter) {
-    const RangePairTable& pairs = rangePairsNow(platform);
-    Display::PixelRun run(platform.display);
-    Generator generator = platform.generator;
+[[gnu::noinline]] void drawOneByOne(Generator& generator, const RangePairTable& pairs,
+                                    Display::PixelRun& run, float baseX, float baseY,
+                                    const Scatter& scatter) {
+    Generator copy = generator;
     const DrawRange xRange = scatter.xRange;
     const DrawRange yRange = scatter.yRange;
     for (const char colour : scatter.colours) {
-        const float x = baseX + scatter.xSign * drawInRange(generator, pairs, xRange);
-        const float y = baseY + scatter.ySign * drawInRange(generator, pairs, yRange);
+        const float x = baseX + scatter.xSign * drawInRange(copy, pairs, xRange);
+        const float y = baseY + scatter.ySign * drawInRange(copy, pairs, yRange);
         run.set(x, y, Scatter::colourOf(colour));
     }
-    platform.generator = generator;
+    generator = copy;
+}
+
+// `count` groups around one base point, one after another: each the next one after `groups`
+// (step 1) or the same one again (step 0). For most groups the draws are made first: they leave
+// the states that follow one another in the table, x and y by turns, and the pixels' offsets are
+// worked out from those together. Range draws keep the generator's low byte's parity and read
+// no new clock, so one pairs table serves them all. On x86-64 built twice, for machines with
+// AVX2 and for all others; the loader picks one.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void scatterGroups(Platform& platform, float baseX, float baseY, const Scatter* groups,
+                   std::size_t count, std::size_t step) {
+    const RangePairTable& pairs = rangePairsNow(platform);
+    Generator& generator = platform.generator;
+    Display::PixelRun run(platform.display);
+    const bool nearTheScreen = isNearTheScreen(baseX) && isNearTheScreen(baseY);
+    for (std::size_t group = 0; group < count; ++group) {
+        const Scatter& scatter = groups[group * step];
+        const auto pixels = static_cast<std::uint32_t>(scatter.colours.size());
+        if (!(scatter.inLanes && nearTheScreen && run.hasRoomFor(static_cast<int>(pixels)))) {
+            drawOneByOne(generator, pairs, run, baseX, baseY, scatter);
+            continue;
+        }
+        static_assert(2 * Scatter::maxInLanes <= RangePairTable::longestRun);
+        const std::uint32_t* states = pairs.statesFrom(generator.lowByte());
+        generator.drawRangePairs(pairs, 2 * pixels);
+        std::array<std::int32_t, Scatter::maxInLanes> offsets;
+        static_assert(Scatter::maxInLanes % (laneCount / 2) == 0);
+        pageOffsetsOfGroup(states, pixels, scatter.lanes, baseX, baseY, offsets.data());
+        const std::uint8_t* colours = scatter.colourNumbers.data();
+        for (std::uint32_t pixel = 0; pixel < pixels; ++pixel) {
+            if (offsets[pixel] >= 0) {
+                run.setOnPage(offsets[pixel], colours[pixel]);
+            }
+        }
+    }
 }
 
 }  // namespace
 
-// For most groups the draws are made first: they leave the states that follow one another in
-// the table, x and y by turns, and the pixels' offsets are worked out from those together. On
-// x86-64 built twice, for machines with AVX2 and for all others; the loader picks one.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter) {
-    Platform& platform = game.platform;
-    const auto pixels = static_cast<std::uint32_t>(scatter.colours.size());
-    if (!(scatter.inLanes && isNearTheScreen(baseX) && isNearTheScreen(baseY))) {
-        drawAndSetPixelsOneByOne(platform, baseX, baseY, scatter);
-        return;
-    }
-    const RangePairTable& pairs = rangePairsNow(platform);
-    Display::PixelRun run(platform.display);
-    if (!run.hasRoomFor(static_cast<int>(pixels))) {
-        drawAndSetPixelsOneByOne(platform, baseX, baseY, scatter);
-        return;
-    }
-    static_assert(2 * Scatter::maxInLanes <= RangePairTable::longestRun);
-    const std::uint32_t* states = pairs.statesFrom(platform.generator.lowByte());
-    platform.generator.drawRangePairs(pairs, 2 * pixels);
-    std::array<std::int32_t, Scatter::maxInLanes> offsets;
-    static_assert(Scatter::maxInLanes % (laneCount / 2) == 0);
-    pageOffsetsOfGroup(states, pixels, scatter.lanes, baseX, baseY, offsets.data());
-    const std::uint8_t* colours = scatter.colourNumbers.data();
-    for (std::uint32_t pixel = 0; pixel < pixels; ++pixel) {
-        if (offsets[pixel] >= 0) {
-            run.setOnPage(offsets[pixel], colours[pixel]);
-        }
-    }
+void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter, int times) {
+    scatterGroups(game.platform, baseX, baseY, &scatter, static_cast<std::size_t>(times), 0);
+}
+
+void scatterPixels(Game& game, float baseX, float baseY, std::span<const Scatter> groups) {
+    scatterGroups(game.platform, baseX, baseY, groups.data(), groups.size(), 1);
 }
 
 }  // namespace zemrak

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "core/random_between.hpp"
@@ -92,6 +93,9 @@ struct Scatter {
     std::array<std::uint8_t, maxInLanes> colourNumbers{};
 };
 
-void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter);
+// The group around the base point, `times` times over, each time with draws of its own.
+void scatterPixels(Game& game, float baseX, float baseY, const Scatter& scatter, int times = 1);
+// The groups around the base point, one after another.
+void scatterPixels(Game& game, float baseX, float baseY, std::span<const Scatter> groups);
 
 }  // namespace zemrak
