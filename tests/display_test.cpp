@@ -199,6 +199,21 @@ TEST(DisplayPages, DrawingAfterShowStartsFromTheShownPicture) {
     EXPECT_EQ(display.shownPage()[2 * 320 + 2], 4);
 }
 
+TEST(DisplayPages, TextDrawnRightAfterShowIsClearedWithThePage) {
+    // The drawing page is made a copy of the shown one, lists of what was drawn included, before
+    // the text is noted in them.
+    Display display;
+    display.setPixel(3, 3, 5);
+    display.show();
+    display.setCursor(2, 2);
+    display.print("AB");
+    display.show();
+    display.clear();
+    display.show();
+    display.clear();
+    EXPECT_TRUE(pageIsBlank(display.drawingPage()));
+}
+
 TEST(DisplayPages, ClearLeavesNothingOfWhatWasDrawn) {
     // Clearing touches only what was drawn: images (at the edges too), text rows, single pixels,
     // and more of each than the display keeps lists of.

@@ -345,9 +345,10 @@ void Display::drawGlyphs(int row, int column, std::string_view codes) {
     }
     const int left = (column - 1) * glyphSizePx;
     const int top = (row - 1) * glyphSizePx;
+    // The page first: making it ready for drawing may replace the list of what was drawn.
+    std::uint8_t* cell = drawing().data() + top * screenWidthPx + left;
     noteArea(top * screenWidthPx + left, static_cast<int>(codes.size()) * glyphSizePx, glyphSizePx);
     const std::uint64_t colourInEveryPixel = textColour_ * 0x0101010101010101ULL;
-    std::uint8_t* cell = drawing().data() + top * screenWidthPx + left;
     for (const char code : codes) {
         // A copy of the glyph's rows: the page's byte stores below could alias the font.
         const Glyph rows = glyph(static_cast<unsigned char>(code));
