@@ -1,5 +1,6 @@
 #include "presentation/pixel_scatter.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "core/game.hpp"
@@ -59,6 +60,36 @@ bool isNearTheScreen(float coordinate) {
     generator = copy;
 }
 
+// The pixels of groups worked out in lanes, waiting to be set in the order they were drawn:
+// their offsets are all worked out before the first is set, so that the lanes of one group need
+// not wait for the pixels of the one before.
+class PendingPixels {
+public:
+    static constexpr std::size_t capacity = 64;
+
+    bool hasRoomFor(std::size_t pixels) const { return count_ + pixels <= capacity; }
+    // Room for the pixels' offsets, worked out four at a time, and their colours.
+    std::int32_t* offsetsOfNext() { return offsets_.data() + count_; }
+    void add(const std::uint8_t* colours, std::size_t pixels) {
+        std::copy_n(colours, pixels, colours_.begin() + static_cast<std::ptrdiff_t>(count_));
+        count_ += pixels;
+    }
+    void setAll(Display::PixelRun& run) {
+        for (std::size_t pixel = 0; pixel < count_; ++pixel) {
+            if (offsets_[pixel] >= 0) {
+                run.setOnPage(offsets_[pixel], colours_[pixel]);
+            }
+        }
+        count_ = 0;
+    }
+    std::size_t count() const { return count_; }
+
+private:
+    std::array<std::int32_t, capacity + laneCount / 2 - 1> offsets_;
+    std::array<std::uint8_t, capacity> colours_;
+    std::size_t count_ = 0;
+};
+
 // `count` groups around one base point, one after another: each the next one after `groups`
 // (step 1) or the same one again (step 0). For most groups the draws are made first: they leave
 // the states that follow one another in the table, x and y by turns, and the pixels' offsets are
@@ -73,27 +104,29 @@ void scatterGroups(Platform& platform, float baseX, float baseY, const Scatter* 
     const RangePairTable& pairs = rangePairsNow(platform);
     Generator& generator = platform.generator;
     Display::PixelRun run(platform.display);
+    PendingPixels pending;
     const bool nearTheScreen = isNearTheScreen(baseX) && isNearTheScreen(baseY);
     for (std::size_t group = 0; group < count; ++group) {
         const Scatter& scatter = groups[group * step];
-        const auto pixels = static_cast<std::uint32_t>(scatter.colours.size());
-        if (!(scatter.inLanes && nearTheScreen && run.hasRoomFor(static_cast<int>(pixels)))) {
+        const std::size_t pixels = scatter.colours.size();
+        if (!pending.hasRoomFor(pixels)) {
+            pending.setAll(run);
+        }
+        if (!(scatter.inLanes && nearTheScreen &&
+              run.hasRoomFor(static_cast<int>(pending.count() + pixels)))) {
+            pending.setAll(run);
             drawOneByOne(generator, pairs, run, baseX, baseY, scatter);
             continue;
         }
-        static_assert(2 * Scatter::maxInLanes <= RangePairTable::longestRun);
+        static_assert(2 * Scatter::maxInLanes <= RangePairTable::longestRun &&
+                      Scatter::maxInLanes <= PendingPixels::capacity);
         const std::uint32_t* states = pairs.statesFrom(generator.lowByte());
-        generator.drawRangePairs(pairs, 2 * pixels);
-        std::array<std::int32_t, Scatter::maxInLanes> offsets;
-        static_assert(Scatter::maxInLanes % (laneCount / 2) == 0);
-        pageOffsetsOfGroup(states, pixels, scatter.lanes, baseX, baseY, offsets.data());
-        const std::uint8_t* colours = scatter.colourNumbers.data();
-        for (std::uint32_t pixel = 0; pixel < pixels; ++pixel) {
-            if (offsets[pixel] >= 0) {
-                run.setOnPage(offsets[pixel], colours[pixel]);
-            }
-        }
+        generator.drawRangePairs(pairs, 2 * static_cast<std::uint32_t>(pixels));
+        pageOffsetsOfGroup(states, static_cast<std::uint32_t>(pixels), scatter.lanes, baseX, baseY,
+                           pending.offsetsOfNext());
+        pending.add(scatter.colourNumbers.data(), pixels);
     }
+    pending.setAll(run);
 }
 
 }  // namespace
