@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "hosts/replay/replay_session.hpp"
-#include "hosts/replay/trace.hpp"
 #include "hosts/shared/png_writer.hpp"
+#include "hosts/shared/trace.hpp"
 #include "hosts/shared/wav_writer.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/tone_synth.hpp"
