@@ -12,6 +12,8 @@
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 OUT=$(mktemp -d)
+# The game keeps its last session in the state folder: the test's own, not the user's.
+export XDG_STATE_HOME="$OUT/state"
 XPID=
 WPID=
 GPID=

@@ -1,18 +1,22 @@
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "core/frame_loop.hpp"
 #include "core/game.hpp"
 #include "hosts/sdl/command_line.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_host.hpp"
 #include "hosts/sdl/sdl_video.hpp"
+#include "hosts/sdl/session_files.hpp"
+#include "hosts/shared/live_game.hpp"
+#include "hosts/shared/state_folder.hpp"
 #include "hosts/shared/time_of_day.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/fatal_report.hpp"
@@ -20,6 +24,10 @@
 namespace zemrak {
 
 namespace {
+
+constexpr int exitFailure = 1;
+constexpr int exitMisuse = 2;
+constexpr int exitOutputFailed = 3;
 
 // SDL's video for as long as the program runs; the other subsystems end with it.
 class SdlVideoSystem {
@@ -49,6 +57,16 @@ void reportOnScreen(Game& game, SdlHost& host, const FatalError& error) {
 }
 
 int play(const GameOptions& options) {
+    // The files first: one that cannot be written stops the game before its window opens.
+    std::optional<SessionFiles> files;
+    try {
+        files.emplace(options, stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+                      std::cerr);
+    } catch (const OutputError& error) {
+        std::cerr << "zemrak: " << error.what() << '\n';
+        return exitOutputFailed;
+    }
+
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ZEMRAK");
     std::unique_ptr<SdlVideoSystem> sdl;
     std::unique_ptr<Video> video;
@@ -57,28 +75,27 @@ int play(const GameOptions& options) {
         video = std::make_unique<Video>(options);
     } catch (const NoWindow& error) {
         std::cerr << "zemrak: cannot open a window: " << error.what() << '\n';
-        return EXIT_FAILURE;
+        files->finish();
+        return exitFailure;
     }
 
     const TimeOfDayClock clock;
     const std::unique_ptr<AudioOutput> audio = options.mute ? nullptr : AudioOutput::open(clock);
     SdlHost host(*video, audio.get(), clock);
+    host.record(files->recording(), "zemrak " ZEMRAK_VERSION, recordingDate(localTimeNow()));
     const auto game = std::make_unique<Game>(host);
+    int status = EXIT_SUCCESS;
     try {
-        startUp(*game);
-        while (true) {
-            const bool escape = runFrame(*game);
-            if (escape || host.quitRequested()) {
-                break;
-            }
-        }
-        closeGame(*game);
+        playLive(*game, host, files->trace());
     } catch (const FatalError& error) {
         reportOnScreen(*game, host, error);
-        return EXIT_FAILURE;
+        status = exitFailure;
     }
     host.finishSound();
-    return EXIT_SUCCESS;
+    if (!files->finish() && status == EXIT_SUCCESS) {
+        status = exitOutputFailed;
+    }
+    return status;
 }
 
 }  // namespace
@@ -87,6 +104,8 @@ int play(const GameOptions& options) {
 
 int main(int argc, char** argv) {
     using zemrak::CommandLine;
+    // A trace into a closed pipe is a failure to report, not a reason to vanish.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const CommandLine line = zemrak::parseCommandLine(arguments);
     switch (line.action) {
@@ -98,7 +117,7 @@ int main(int argc, char** argv) {
             return EXIT_SUCCESS;
         case CommandLine::Action::misuse:
             std::cerr << "zemrak: " << line.problem << '\n' << zemrak::usageText();
-            return 2;
+            return zemrak::exitMisuse;
         case CommandLine::Action::play:
             break;
     }
@@ -106,6 +125,6 @@ int main(int argc, char** argv) {
         return zemrak::play(line.options);
     } catch (const std::exception& error) {
         std::cerr << "zemrak: " << error.what() << '\n';
-        return EXIT_FAILURE;
+        return zemrak::exitFailure;
     }
 }
