@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "platform/keyboard_buffer.hpp"
+#include "platform/time_units.hpp"
 
 namespace zemrak {
 
@@ -15,7 +18,18 @@ namespace zemrak {
 // overflow in frame arithmetic.
 inline constexpr long long maxFrameNumber = 1'000'000'000;
 
-// The keystrokes a replay types, frame by frame.
+// A recording's mark on one of its frames, and the line that set it: the time the frame
+// starts at (at:U), or the generator's state after it (rng:S).
+template <typename Value>
+struct RecordingMark {
+    long long frame;
+    Value value;
+    int line;
+};
+using TimeMark = RecordingMark<TimeUnits>;
+using GeneratorCheck = RecordingMark<std::uint32_t>;
+
+// The keystrokes a replay types, frame by frame, and a recording's marks.
 class KeyScript {
 public:
     // Adds a keystroke typed at `frame` after those added before. Throws std::invalid_argument
@@ -23,6 +37,15 @@ public:
     void append(long long frame, Keystroke keystroke);
     // The keystrokes typed at this frame, in typed order; empty for most frames.
     std::span<const Keystroke> keysFor(long long frame) const;
+
+    // A recording's start (0 at:U), and its marks, added in frame order, at most one of each
+    // kind per frame.
+    void setStart(TimeMark start) { start_ = start; }
+    void addTimeMark(TimeMark mark) { timeMarks_.push_back(mark); }
+    void addGeneratorCheck(GeneratorCheck check) { generatorChecks_.push_back(check); }
+    const std::optional<TimeMark>& start() const { return start_; }
+    const TimeMark* timeMarkFor(long long frame) const;
+    const GeneratorCheck* generatorCheckFor(long long frame) const;
 
 private:
     struct FrameKeys {
@@ -32,6 +55,9 @@ private:
     };
     std::vector<FrameKeys> frames_;  // one entry per frame with keystrokes, in frame order
     std::vector<Keystroke> keystrokes_;
+    std::optional<TimeMark> start_;
+    std::vector<TimeMark> timeMarks_;
+    std::vector<GeneratorCheck> generatorChecks_;
 };
 
 // A wrong script line. what() reads "line N: reason".
@@ -61,6 +87,9 @@ private:
 //   'c'                  one printable character, codes 32..126: ' ', '#' and ''' included
 //   char:N  ext:N        character N or extended key N, N decimal 1..255 without leading
 //                        zeros (char:033 is refused rather than guessed to be octal)
+// A recording's frame lines may also hold, once per frame each, at:U (the frame starts at U
+// units since the midnight before the run, U decimal) and rng:S (the generator holds S after
+// the frame, 0..16777215), and need no keystroke then; frame 0 holds only the start, at:U.
 // A '#' opens a comment only at the start of a word: a '#' inside a word, as in enter#x, is an
 // error, as is a quoted character running into the next word. Lines may end in "\r\n".
 // Throws ScriptError for the first wrong line.

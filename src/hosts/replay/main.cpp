@@ -57,6 +57,11 @@ int main(int argc, char** argv) {
                   << error.reason() << '\n';
         return 2;
     }
+    if (options.startGiven && script.start()) {
+        std::cerr << programName << ": " << options.scriptPath << ':' << script.start()->line
+                  << ": the recording starts at its own time; --start cannot be given with it\n";
+        return 2;
+    }
 
     std::ofstream traceFile;
     std::ostream* trace = nullptr;

@@ -97,6 +97,7 @@ void apply(ReplayOptions& options, Option option, std::string_view value) {
     switch (option) {
         case Option::start:
             options.startHundredths = parseStartTime(value);
+            options.startGiven = true;
             break;
         case Option::frames:
             options.frames = parseFrameCount(value);

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "hosts/replay/recording_mismatch.hpp"
 #include "hosts/replay/replay_session.hpp"
 #include "hosts/shared/png_writer.hpp"
 #include "hosts/shared/trace.hpp"
@@ -84,6 +85,7 @@ int runReplay(const ReplayOptions& options, KeyScript script, std::ostream* trac
                 writePagePng(pngPath(*options.pngDir, frame),
                              session.game().platform.display.shownPage());
             }
+            session.checkGenerator(frame);
         }
         if (escape) {
             session.closeGame();
@@ -96,6 +98,13 @@ int runReplay(const ReplayOptions& options, KeyScript script, std::ostream* trac
         }
         errors << error.what() << '\n' << FatalError::farewell << '\n';
         return 1;
+    } catch (const RecordingMismatch& mismatch) {
+        if (trace != nullptr) {
+            trace->flush();
+        }
+        errors << "zemrak-replay: " << options.scriptPath << ':' << mismatch.line()
+               << ": the recording no longer replays: " << mismatch.what() << '\n';
+        return 4;
     }
     if (trace != nullptr) {
         trace->flush();

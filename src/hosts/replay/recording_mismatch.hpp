@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zemrak {
+
+// A recording that no longer replays: the run has come apart from the session it recorded,
+// at the line of this mark. what() says what was expected and found.
+class RecordingMismatch : public std::runtime_error {
+public:
+    RecordingMismatch(int line, const std::string& what) : std::runtime_error(what), line_(line) {}
+
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+}  // namespace zemrak
