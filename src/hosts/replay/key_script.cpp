@@ -221,6 +221,20 @@ const GeneratorCheck* KeyScript::generatorCheckFor(long long frame) const {
     return markFor(generatorChecks_, frame);
 }
 
+long long KeyScript::lastFrame() const {
+    long long last = 0;
+    if (!frames_.empty()) {
+        last = frames_.back().frame;
+    }
+    if (!timeMarks_.empty()) {
+        last = std::max(last, timeMarks_.back().frame);
+    }
+    if (!generatorChecks_.empty()) {
+        last = std::max(last, generatorChecks_.back().frame);
+    }
+    return last;
+}
+
 void KeyScript::append(long long frame, Keystroke keystroke) {
     const long long lastFrame = frames_.empty() ? 1 : frames_.back().frame;
     if (frame < lastFrame || frame > maxFrameNumber) {

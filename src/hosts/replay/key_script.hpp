@@ -46,6 +46,8 @@ public:
     const std::optional<TimeMark>& start() const { return start_; }
     const TimeMark* timeMarkFor(long long frame) const;
     const GeneratorCheck* generatorCheckFor(long long frame) const;
+    // The last frame the script says anything about; 0 for an empty script.
+    long long lastFrame() const;
 
 private:
     struct FrameKeys {

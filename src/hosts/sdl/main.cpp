@@ -15,6 +15,7 @@
 #include "hosts/sdl/sdl_host.hpp"
 #include "hosts/sdl/sdl_video.hpp"
 #include "hosts/sdl/session_files.hpp"
+#include "hosts/sdl/watch.hpp"
 #include "hosts/shared/live_game.hpp"
 #include "hosts/shared/state_folder.hpp"
 #include "hosts/shared/time_of_day.hpp"
@@ -28,6 +29,7 @@ namespace {
 constexpr int exitFailure = 1;
 constexpr int exitMisuse = 2;
 constexpr int exitOutputFailed = 3;
+constexpr int exitNoLongerReplays = 4;
 
 // SDL's video for as long as the program runs; the other subsystems end with it.
 class SdlVideoSystem {
@@ -49,6 +51,25 @@ public:
     ~SdlVideoSystem() { SDL_Quit(); }
 };
 
+// SDL's video and the game's window; nothing, said on standard error, when none can open.
+struct Window {
+    std::unique_ptr<SdlVideoSystem> sdl;
+    std::unique_ptr<Video> video;
+};
+
+std::optional<Window> openWindow(const GameOptions& options) {
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ZEMRAK");
+    Window window;
+    try {
+        window.sdl = std::make_unique<SdlVideoSystem>();
+        window.video = std::make_unique<Video>(options);
+    } catch (const NoWindow& error) {
+        std::cerr << "zemrak: cannot open a window: " << error.what() << '\n';
+        return std::nullopt;
+    }
+    return window;
+}
+
 void reportOnScreen(Game& game, SdlHost& host, const FatalError& error) {
     Display& display = game.platform.display;
     drawFatalReport(display, error);
@@ -67,21 +88,14 @@ int play(const GameOptions& options) {
         return exitOutputFailed;
     }
 
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ZEMRAK");
-    std::unique_ptr<SdlVideoSystem> sdl;
-    std::unique_ptr<Video> video;
-    try {
-        sdl = std::make_unique<SdlVideoSystem>();
-        video = std::make_unique<Video>(options);
-    } catch (const NoWindow& error) {
-        std::cerr << "zemrak: cannot open a window: " << error.what() << '\n';
+    const std::optional<Window> window = openWindow(options);
+    if (!window) {
         files->finish();
         return exitFailure;
     }
-
     const TimeOfDayClock clock;
     const std::unique_ptr<AudioOutput> audio = options.mute ? nullptr : AudioOutput::open(clock);
-    SdlHost host(*video, audio.get(), clock);
+    SdlHost host(*window->video, audio.get(), clock);
     host.record(files->recording(), "zemrak " ZEMRAK_VERSION, recordingDate(localTimeNow()));
     const auto game = std::make_unique<Game>(host);
     int status = EXIT_SUCCESS;
@@ -96,6 +110,39 @@ int play(const GameOptions& options) {
         status = exitOutputFailed;
     }
     return status;
+}
+
+int watchRecording(const GameOptions& options) {
+    std::optional<KeyScript> recording = readRecording(*options.watchPath, std::cerr);
+    if (!recording) {
+        return exitMisuse;
+    }
+    RecordingPlayer player(std::move(*recording));
+    {
+        const std::optional<Window> window = openWindow(options);
+        if (!window) {
+            return exitFailure;
+        }
+        const TimeOfDayClock clock;
+        const std::unique_ptr<AudioOutput> audio =
+            options.mute ? nullptr : AudioOutput::open(clock);
+        watch(player, *window->video, audio.get(), clock);
+    }
+    const RecordingEnd& end = player.end();
+    switch (end.kind) {
+        case RecordingEnd::Kind::noLongerReplays:
+            std::cerr << "zemrak: " << *options.watchPath << ':' << end.line
+                      << ": the recording no longer replays: " << end.reason << '\n';
+            return exitNoLongerReplays;
+        case RecordingEnd::Kind::gameStopped:
+            std::cerr << "zemrak: " << *options.watchPath << ": the game stopped: " << end.reason
+                      << '\n';
+            return exitFailure;
+        case RecordingEnd::Kind::escape:
+        case RecordingEnd::Kind::lastFrame:
+            break;
+    }
+    return EXIT_SUCCESS;
 }
 
 }  // namespace
@@ -122,7 +169,8 @@ int main(int argc, char** argv) {
             break;
     }
     try {
-        return zemrak::play(line.options);
+        return line.options.watchPath ? zemrak::watchRecording(line.options)
+                                      : zemrak::play(line.options);
     } catch (const std::exception& error) {
         std::cerr << "zemrak: " << error.what() << '\n';
         return zemrak::exitFailure;

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/palette.hpp"
 
@@ -84,6 +85,20 @@ void Video::handle(const SDL_Event& event) {
     }
 }
 
+void Video::setOverlay(Overlay overlay) {
+    overlay_ = std::move(overlay);
+    draw(true);
+}
+
+void Video::refreshOverlay() {
+    SDL_Surface* window = SDL_GetWindowSurface(window_.get());
+    if (overlay_ && window != nullptr && window == surface_ && scaler_) {
+        const PixelRect drawn = overlay_(*window, scaler_->picture());
+        const SDL_Rect rect{drawn.x, drawn.y, drawn.width, drawn.height};
+        SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+    }
+}
+
 void Video::draw(bool whole) {
     SDL_Surface* window = SDL_GetWindowSurface(window_.get());
     if (window == nullptr) {
@@ -109,6 +124,11 @@ void Video::draw(bool whole) {
     if (staging_) {
         SDL_Rect into = rect;
         SDL_BlitSurface(staging_.get(), &rect, window, &into);
+    }
+    if (overlay_) {
+        const PixelRect drawn = overlay_(*window, scaler_->picture());
+        const SDL_Rect over{drawn.x, drawn.y, drawn.width, drawn.height};
+        SDL_UnionRect(&rect, &over, &rect);
     }
     SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
 }
