@@ -28,7 +28,8 @@ public:
     virtual ~Host() = default;
 
     // The current time, counted from the midnight before the program started; it keeps growing
-    // past later midnights (the clock reading wraps, this count does not).
+    // past later midnights (the clock reading wraps, this count does not). It changes only
+    // inside waitUntil() and collectKeys(), so that a run is a function of its waits and keys.
     virtual TimeUnits now() = 0;
     // Returns once now() has reached `until`; sleeping hosts may wake early to handle events,
     // but return only at or after `until`.

@@ -24,6 +24,12 @@ rc=$?
 [ "$rc" -eq 1 ] || fail "without a display the exit status is $rc, not 1"
 grep -q '^zemrak: cannot open a window: ' "$OUT/nodisplay.log" ||
     fail "without a display: $(cat "$OUT/nodisplay.log")"
+# A recording that cannot be made stops the game before its window opens.
+timeout 10 "$ZEMRAK" --mute --record "$OUT/no/such/folder/run.keys" >/dev/null 2>"$OUT/norecord.log"
+rc=$?
+[ "$rc" -eq 3 ] || fail "a recording that cannot be made gives exit status $rc, not 3"
+grep -qx "zemrak: $OUT/no/such/folder/run.keys: No such file or directory" "$OUT/norecord.log" ||
+    fail "a recording that cannot be made: $(cat "$OUT/norecord.log")"
 
 # The server repeats a held key by itself, as a desktop does; the game makes its own repeat.
 xvfb_start -ardelay 500 -arinterval 40
@@ -241,12 +247,15 @@ rc=$?
 [ "$rc" -eq 0 ] || fail "the watch ended with status $rc, not 0"
 
 # Closing the window (which SIGTERM stands for) ends the session after its frame, as Esc does.
-game_start --mute --record "$OUT/closed.keys"
+# A trace that fills the disk is reported at once; the game plays on and ends with status 3.
+game_start --mute --record "$OUT/closed.keys" --trace /dev/full
 sleep 1
+grep -qx 'zemrak: /dev/full: No space left on device' "$OUT/err.log" ||
+    fail "a full disk under the trace is not reported at once"
 kill -TERM "$GPID"
 game_wait
 rc=$?
-[ "$rc" -eq 0 ] || fail "after SIGTERM the exit status is $rc, not 0"
+[ "$rc" -eq 3 ] || fail "after SIGTERM with a trace that could not be written the status is $rc, not 3"
 tail -n 2 "$OUT/closed.keys" | grep -q '^[0-9]* rng:[0-9]*$' ||
     fail "the closed session's recording does not end with its last frame's check"
 grep -q '^# the game was closed after frame ' "$OUT/closed.keys" ||

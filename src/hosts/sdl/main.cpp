@@ -12,6 +12,7 @@
 #include "core/game.hpp"
 #include "hosts/sdl/command_line.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
+#include "hosts/sdl/sdl_events.hpp"
 #include "hosts/sdl/sdl_host.hpp"
 #include "hosts/sdl/sdl_video.hpp"
 #include "hosts/sdl/session_files.hpp"
@@ -53,6 +54,15 @@ public:
 
 // SDL's video and the game's window; nothing, said on standard error, when none can open.
 struct Window {
+    Window() = default;
+    Window(Window&&) = default;
+    Window& operator=(Window&&) = default;
+    ~Window() {
+        if (video) {
+            settleBeforeClosing();
+        }
+    }
+
     std::unique_ptr<SdlVideoSystem> sdl;
     std::unique_ptr<Video> video;
 };

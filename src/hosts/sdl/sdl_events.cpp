@@ -1,6 +1,7 @@
 #include "hosts/sdl/sdl_events.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace zemrak {
@@ -10,6 +11,9 @@ namespace {
 constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
 // Long waits still wake now and then; events wake them anyway.
 constexpr std::int64_t longestSleepMs = 1000;
+// Ample for the X server to read what SDL sent last, and short enough not to be noticed.
+constexpr auto settleTime = std::chrono::milliseconds(150);
+constexpr auto settleStep = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -33,6 +37,16 @@ bool nextEventBefore(const TimeOfDayClock& clock, std::int64_t until, SDL_Event&
             }
             std::this_thread::sleep_until(clock.steadyTimeAt(until));
         }
+    }
+}
+
+void settleBeforeClosing() {
+    const auto until = std::chrono::steady_clock::now() + settleTime;
+    SDL_Event event;
+    while (std::chrono::steady_clock::now() < until) {
+        while (SDL_PollEvent(&event) == 1) {
+        }
+        std::this_thread::sleep_for(settleStep);
     }
 }
 

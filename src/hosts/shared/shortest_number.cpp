@@ -1,5 +1,6 @@
 #include "hosts/shared/shortest_number.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,7 @@ char* shortest(char* first, Float value) {
     if (value == 0 || !std::isfinite(value)) {
         const char* special = std::isnan(value) ? "nan" : std::isinf(value) ? "inf" : "0";
         const std::string text = (std::signbit(value) ? "-" : "") + std::string(special);
-        std::memcpy(first, text.data(), text.size());
-        return first + text.size();
+        return std::copy(text.begin(), text.end(), first);
     }
     // The correctly rounded digits of each length in turn, until they read back.
     char scientific[room];
@@ -64,8 +64,7 @@ char* shortest(char* first, Float value) {
     const std::string scientificText(text);
     const std::string& chosen = fixed.size() <= scientificText.size() ? fixed : scientificText;
     const std::string result = sign + chosen;
-    std::memcpy(first, result.data(), result.size());
-    return first + result.size();
+    return std::copy(result.begin(), result.end(), first);
 }
 
 }  // namespace
