@@ -210,8 +210,8 @@ TEST(LiveKeyboard, AKeyThatTypesTextTypesItAndRepeatsIt) {
     LiveKeyboard keyboard;
     keyboard.press(aKey, character('a'), microseconds{0});
     keyboard.typeText("A", microseconds{1'000});
-    // The system's own repeats, and the text that comes with them, are dropped.
-    keyboard.systemRepeat();
+    // Text that comes without a key pressed for it, such as that of the system's own repeat,
+    // types nothing.
     keyboard.typeText("A", microseconds{30'000});
     EXPECT_EQ(keyboard.take(microseconds{499'999}), Typed{Keystroke::character('A')});
     EXPECT_EQ(keyboard.take(microseconds{535'000}),

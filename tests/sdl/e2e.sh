@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The SDL game end to end, recorded and replayed. Without a display it must refuse at once.
 # Under a virtual X server whose own key repeat is on, a session is played with keys sent to
-# the window: the title, Enter and the start cue, steering up and down, a held right arrow
-# that repeats at the game's own pace, a stop of the whole process in mid-flight, a crash back
-# to the title, and Esc with the exit cue. The recording it leaves (also as the last session in
+# the window: Enter and the start cue, steering up and down, a held right arrow, a stop of the
+# whole process in mid-flight, a crash back to the title, a letter held there, and Esc with
+# the exit cue; both held keys must repeat at the game's own pace. The recording it leaves (also as the last session in
 # the state folder) must say which keystroke reached which frame and where the stop moved the
 # time on, its replay by zemrak-replay must give the live trace byte for byte, and the live
 # trace must show what the game did with each key. Then the recording is watched: pausing
@@ -31,8 +31,9 @@ rc=$?
 grep -qx "zemrak: $OUT/no/such/folder/run.keys: No such file or directory" "$OUT/norecord.log" ||
     fail "a recording that cannot be made: $(cat "$OUT/norecord.log")"
 
-# The server repeats a held key by itself, as a desktop does; the game makes its own repeat.
-xvfb_start -ardelay 500 -arinterval 40
+# The server repeats a held key by itself, as a desktop does, but sooner and far faster than
+# the game's own repeat (half a second, then 30 a second), which alone must reach the game.
+xvfb_start -ardelay 250 -arinterval 10
 REC="$OUT/session.keys"
 LIVE="$OUT/live.jsonl"
 game_start --record "$REC" --trace "$LIVE"
@@ -91,7 +92,11 @@ crashed=$?
 xdotool keyup Right
 [ "$crashed" -eq 0 ] || fail "the ship never crashed ($(last_state))"
 wait_state "1 0" 15 || fail "the wreck did not go back to the title ($(last_state))"
-sleep 0.5
+# A key that types a letter, held on the title, where it does nothing.
+xdotool keydown a
+sleep 1.5
+xdotool keyup a
+sleep 0.3
 xdotool key Escape
 game_wait
 rc=$?
@@ -144,27 +149,32 @@ rights = steps(77, "shipX", 1)
 if len(rights) < 10 or any(not 4.5 <= s <= 7.5 for s in rights):
     sys.exit("the held right arrow did not move the ship 5 (and the drift 1) a frame: %s" % rights)
 
-# The first hold of the right arrow: its repeats come at the game's pace of 30 a second, not
-# faster with the server's own repeats mixed in. Counted in the middle of the hold, where the
-# repeat runs, against the time of the frames that received them.
-hold = [f for f in sorted(typed) if "right" in typed[f] and f < stops[0]]
-first, last = hold[0], hold[-1]
-middle = [f for f in hold if first + 6 < f < last]
-count = sum(typed[f].count("right") for f in middle)
-seconds = (frames[middle[-1] - 1]["time"] - frames[middle[0] - 2]["time"]) / UNITS_PER_SECOND
-rate = count / seconds
-if not 22 <= rate <= 38:
-    sys.exit("a held key repeats %.1f times a second, not 30 (%d in %.2f s)" % (rate, count, seconds))
-first_repeat = next(f for f in hold if f > first or typed[f].count("right") > 1)
-if frames[first_repeat - 1]["time"] - frames[first - 1]["time"] < 0.35 * UNITS_PER_SECOND:
-    sys.exit("the repeat began before half a second had passed")
+# A held key repeats at the game's pace, first after half a second, then 30 times a second,
+# not faster with the server's own repeats mixed in. Counted in the middle of the hold, where
+# the repeat runs, against the time of the frames that received them.
+def check_hold(word, frames_held):
+    first, last = frames_held[0], frames_held[-1]
+    middle = [f for f in frames_held if first + 6 < f < last]
+    count = sum(typed[f].count(word) for f in middle)
+    seconds = (frames[middle[-1] - 1]["time"] - frames[middle[0] - 2]["time"]) / UNITS_PER_SECOND
+    if not 22 <= count / seconds <= 38:
+        sys.exit("a held %s repeats %.1f times a second, not 30 (%d in %.2f s)"
+                 % (word, count / seconds, count, seconds))
+    second = next(f for f in frames_held if f > first or typed[f].count(word) > 1)
+    if frames[second - 1]["time"] - frames[first - 1]["time"] < 0.35 * UNITS_PER_SECOND:
+        sys.exit("the repeat of %s began before half a second had passed" % word)
 
-# A crash, then the title; Esc read in the last frame, then the exit sequence.
+check_hold("'a'", [f for f in sorted(typed) if "'a'" in typed[f]])
+check_hold("right", [f for f in sorted(typed) if "right" in typed[f] and f < stops[0]])
+
+# A crash, then the title; Esc read in the last frame, then the exit sequence
 crash = next(i for i, f in enumerate(frames) if f["state"]["crashed"] == 1)
 if not any(f["state"]["onTitle"] == 1 for f in frames[crash:]):
     sys.exit("no title after the crash")
-if frames[-1]["key"] != [27] or "esc" not in typed.get(frames[-1]["frame"], []):
-    sys.exit("the last frame did not read the Esc typed for it")
+# (behind the letters still in the keyboard buffer).
+last_typed = max(typed)
+if frames[-1]["key"] != [27] or typed[last_typed][-1] != "esc" or last_typed > frames[-1]["frame"]:
+    sys.exit("the last frame did not read the Esc typed last")
 if "exit" not in trace[-1] or len(trace[-1]["tones"]) != 6:
     sys.exit("the trace does not end with the exit sequence and its six tones")
 PY

@@ -77,9 +77,9 @@ void SdlHost::handleEvent(const SDL_Event& event) {
 }
 
 void SdlHost::keyDown(const SDL_KeyboardEvent& key) {
-    // The repeat is ours, made from presses and releases.
+    // The repeat is ours, made from presses and releases. The text of SDL's repeat finds no
+    // key waiting for text, and is dropped with it.
     if (key.repeat != 0) {
-        keyboard().systemRepeat();
         return;
     }
     switch (keyboard().press(key.keysym.scancode, keyPressOf(key.keysym), keyTime()).command) {

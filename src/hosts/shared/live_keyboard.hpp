@@ -23,9 +23,6 @@ public:
     // The text of the key pressed last, when that key types text; true when it typed a
     // keystroke.
     bool typeText(std::string_view utf8, Time now);
-    // The system's own repeat of a held key: dropped, and its text with it, since the repeat
-    // is made here.
-    void systemRepeat() { textKey_.reset(); }
     void release(int keyId, Time now);
     // A key let go outside the window sends no release.
     void focusLost() { typematic_.stop(); }
