@@ -47,10 +47,18 @@ TEST(SdlCommandLine, HelpAndVersionWinOverWhatFollows) {
 
 TEST(SdlCommandLine, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string_view>> misuses = {
-        {"--bogus"},       {"-h"},           {"game.bas"},
-        {"--scale"},       {"--scale", "0"}, {"--scale=17"},
-        {"--scale", "2x"}, {"--scale="},     {"--mute=yes"},
-        {"--record"},      {"--trace="},     {"--watch", ""},
+        {"--bogus"},
+        {"-h"},
+        {"game.bas"},
+        {"--scale"},
+        {"--scale", "0"},
+        {"--scale=17"},
+        {"--scale", "2x"},
+        {"--scale="},
+        {"--mute=yes"},
+        {"--record"},
+        {"--trace="},
+        {"--watch", ""},
         {"--record", "a", "--record", "b"},
         {"--record", "same", "--trace", "same"},
         {"--watch", "run.keys", "--record", "again.keys"},

@@ -38,6 +38,14 @@ REC="$OUT/session.keys"
 LIVE="$OUT/live.jsonl"
 game_start --record "$REC" --trace "$LIVE"
 
+# Every tool the test drives is given a bound, so that one that hangs says so.
+x() {
+    timeout 10 xdotool "$@" || fail "xdotool $* did not finish"
+}
+shot() {
+    timeout 10 import -window "$WID" "$OUT/$1" || fail "cannot capture $1"
+}
+
 # The last line of the live trace, as the game writes it, frame by frame.
 last_state() {
     tail -n 1 "$LIVE" 2>/dev/null | python3 -c '
@@ -58,22 +66,22 @@ wait_state() {
 }
 
 sleep 1
-import -window "$WID" "$OUT/title.png" || fail "cannot capture the title"
+shot title.png
 # The disk driver writes the samples at about the pace they would sound, so the file's length
 # tells where in it the start cue must come.
 enterSample=$(( $(stat -c %s "$OUT/audio.raw") / 2 ))
 # Keys without --window: a key sent to a window can stay held in the server.
-xdotool key Return
+x key Return
 wait_state "0 0" 5 || fail "Enter did not start a flight"
 sleep 0.3
 for key in Up Up Down; do
-    xdotool key "$key"
+    x key "$key"
     sleep 0.3
 done
-import -window "$WID" "$OUT/flight.png" || fail "cannot capture the flight"
-xdotool keydown Right
+shot flight.png
+x keydown Right
 sleep 1.5
-xdotool keyup Right
+x keyup Right
 sleep 0.3
 
 # The whole game stops for a second, as a laptop's lid or a debugger would hold it.
@@ -86,18 +94,18 @@ sleep 0.5
 
 # On to the right edge: too little energy there wrecks the ship, and the wreck goes back to
 # the title.
-xdotool keydown Right
+x keydown Right
 wait_state "0 1" 30
 crashed=$?
-xdotool keyup Right
+x keyup Right
 [ "$crashed" -eq 0 ] || fail "the ship never crashed ($(last_state))"
 wait_state "1 0" 15 || fail "the wreck did not go back to the title ($(last_state))"
 # A key that types a letter, held on the title, where it does nothing.
-xdotool keydown a
+x keydown a
 sleep 1.5
-xdotool keyup a
+x keyup a
 sleep 0.3
-xdotool key Escape
+x key Escape
 game_wait
 rc=$?
 [ "$rc" -eq 0 ] || fail "after Esc the exit status is $rc, not 0"
@@ -232,26 +240,26 @@ panel_pixels() {
 }
 game_start --watch "$REC" --mute
 sleep 1.5
-xdotool key space
+x key space
 sleep 0.3
-import -window "$WID" "$OUT/paused1.png" || fail "cannot capture the watch"
+shot paused1.png
 sleep 0.6
-import -window "$WID" "$OUT/paused2.png" || fail "cannot capture the watch"
+shot paused2.png
 held=$(compare -metric AE "$OUT/paused1.png" "$OUT/paused2.png" null: 2>&1)
 [ "${held%% *}" = 0 ] || fail "the paused watch changed ($held pixels)"
 # Seeking on, ten seconds a press, reaches the end of the recording, paused there.
 for _ in $(seq 6); do
-    xdotool key Right
+    x key Right
     sleep 0.2
 done
 sleep 0.5
-import -window "$WID" "$OUT/end.png" || fail "cannot capture the watch's end"
+shot end.png
 [ "$(panel_pixels "$OUT/end.png")" -gt 1000 ] || fail "the end of the recording is not shown"
-xdotool key Home
+x key Home
 sleep 0.5
-import -window "$WID" "$OUT/again.png" || fail "cannot capture the watch"
+shot again.png
 [ "$(panel_pixels "$OUT/again.png")" -eq 0 ] || fail "the end is still shown after Home"
-xdotool key Escape
+x key Escape
 game_wait
 rc=$?
 [ "$rc" -eq 0 ] || fail "the watch ended with status $rc, not 0"

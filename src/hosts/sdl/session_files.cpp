@@ -9,7 +9,26 @@
 namespace zemrak {
 
 namespace {
+
 constexpr std::string_view programName = "zemrak";
+
+// The folder and those above it that are missing, made for the user alone, as the XDG base
+// directories ask of the state folder.
+void createPrivateFolders(const std::filesystem::path& folder, std::error_code& error) {
+    std::error_code absent;
+    if (folder.empty() || std::filesystem::is_directory(folder, absent)) {
+        return;
+    }
+    createPrivateFolders(folder.parent_path(), error);
+    if (error) {
+        return;
+    }
+    std::filesystem::create_directory(folder, error);
+    if (!error) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    }
+}
+
 }  // namespace
 
 SessionFiles::SessionFiles(const GameOptions& options,
@@ -39,7 +58,7 @@ SessionFiles::SessionFiles(const GameOptions& options,
 void SessionFiles::keepLastSession(const std::filesystem::path& folder, std::ostream& errors) {
     const std::filesystem::path path = folder / lastSessionName;
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    createPrivateFolders(folder, error);
     if (error) {
         errors << programName << ": " << folder.string() << ": " << error.message()
                << ": the session is not kept\n";
