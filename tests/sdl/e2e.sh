@@ -46,31 +46,36 @@ shot() {
     timeout 10 import -window "$WID" "$OUT/$1" || fail "cannot capture $1"
 }
 
-# The last line of the live trace, as the game writes it, frame by frame.
+# The phase in the last line of the live trace, as the game writes it frame by frame:
+# onTitle and crashed.
 last_state() {
-    tail -n 1 "$LIVE" 2>/dev/null | python3 -c '
-import json, sys
-try:
-    line = json.loads(sys.stdin.read())
-    print(line["state"]["onTitle"], line["state"]["crashed"])
-except Exception:
-    print("- -")'
+    local line
+    line=$(tail -n 1 "$LIVE" 2>/dev/null)
+    [[ $line =~ \"onTitle\":([01]),.*\"crashed\":([01]), ]] &&
+        echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
 }
 # Waits up to $2 seconds for the last trace line to read "$1" (onTitle crashed).
 wait_state() {
-    for _ in $(seq $(( $2 * 20 ))); do
+    local until=$(( SECONDS + $2 ))
+    while [ "$SECONDS" -lt "$until" ]; do
         [ "$(last_state)" = "$1" ] && return 0
         sleep 0.05
     done
     return 1
 }
+# Where the test is, with the seconds since it began: a test that overran shows its last step.
+step() {
+    echo "$SECONDS s: $*"
+}
 
+step "the title"
 sleep 1
 shot title.png
 # The disk driver writes the samples at about the pace they would sound, so the file's length
 # tells where in it the start cue must come.
 enterSample=$(( $(stat -c %s "$OUT/audio.raw") / 2 ))
 # Keys without --window: a key sent to a window can stay held in the server.
+step "Enter"
 x key Return
 wait_state "0 0" 5 || fail "Enter did not start a flight"
 sleep 0.3
@@ -79,6 +84,7 @@ for key in Up Up Down; do
     sleep 0.3
 done
 shot flight.png
+step "steering, then the right arrow held"
 x keydown Right
 sleep 1.5
 x keyup Right
@@ -87,6 +93,7 @@ sleep 0.3
 # The whole game stops for a second, as a laptop's lid or a debugger would hold it.
 GAME=$(ps --ppid "$GPID" -o pid= | tr -d ' ')
 [ -n "$GAME" ] || fail "no game process under $GPID"
+step "stopping the game"
 kill -STOP "$GAME"
 sleep 1
 kill -CONT "$GAME"
@@ -94,22 +101,26 @@ sleep 0.5
 
 # On to the right edge: too little energy there wrecks the ship, and the wreck goes back to
 # the title.
+step "on to the right edge"
 x keydown Right
 wait_state "0 1" 30
 crashed=$?
 x keyup Right
 [ "$crashed" -eq 0 ] || fail "the ship never crashed ($(last_state))"
 wait_state "1 0" 15 || fail "the wreck did not go back to the title ($(last_state))"
+step "back on the title"
 # A key that types a letter, held on the title, where it does nothing.
 x keydown a
 sleep 1.5
 x keyup a
 sleep 0.3
+step "Esc"
 x key Escape
 game_wait
 rc=$?
 [ "$rc" -eq 0 ] || fail "after Esc the exit status is $rc, not 0"
 
+step "checking the session"
 cmp -s "$REC" "$XDG_STATE_HOME/zemrak/last-session.keys" ||
     fail "the last session kept in the state folder is not the recording"
 "$REPLAY" --trace "$OUT/replayed.jsonl" "$REC" 2>"$OUT/replay.log" ||
@@ -238,6 +249,7 @@ panel_pixels() {
     convert "$1" -gravity center -crop 50%x30%+0+0 -fill black +opaque '#0000AA' \
         -fill white -opaque '#0000AA' -format '%[fx:int(mean*w*h)]' info:
 }
+step "watching"
 game_start --watch "$REC" --mute
 sleep 1.5
 x key space
@@ -266,6 +278,7 @@ rc=$?
 
 # Closing the window (which SIGTERM stands for) ends the session after its frame, as Esc does.
 # A trace that fills the disk is reported at once; the game plays on and ends with status 3.
+step "closing the window"
 game_start --mute --record "$OUT/closed.keys" --trace /dev/full
 sleep 1
 grep -qx 'zemrak: /dev/full: No space left on device' "$OUT/err.log" ||
