@@ -1,25 +1,39 @@
-# Thin commands over the CMake presets; `make build` and `make test` are the README's two.
+# Thin commands over the CMake presets; `make play` and `make test` are the README's two. Each
+# command first installs what it needs and nothing more (scripts/install-deps PROFILE).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test test-asan play clean
+.PHONY: build test test-asan play package clean
 
-deps:
-	scripts/install-deps
-
-build: deps
+# The release build: the game and the replay tool, and the tests and benchmarks when their
+# libraries are installed.
+define release_build
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+endef
 
-test: build
+build:
+	scripts/install-deps build
+	$(release_build)
+
+test:
+	scripts/install-deps test
+	$(release_build)
 	ctest --preset release -j $(JOBS)
 
-test-asan: deps
+test-asan:
+	scripts/install-deps test
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
 play: build
 	build/release/zemrak
+
+# build/release/zemrak_VERSION_ARCH.deb
+package:
+	scripts/install-deps package
+	$(release_build)
+	cd build/release && cpack
 
 clean:
 	rm -rf build
@@ -28,7 +42,8 @@ clean:
 PORT ?= 8000
 .PHONY: web serve
 
-web: deps
+web:
+	scripts/install-deps web
 	scripts/build-web
 
 serve: web
@@ -37,16 +52,21 @@ serve: web
 # Proof of quality beyond the tests: the long soak, the benchmarks, and the fuzz targets, each
 # fuzzed for FUZZ_SECONDS in its own clang build (build/fuzz), its corpus kept between runs.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := key-script engine
+FUZZ_TARGETS := key-script command-line writers engine
 .PHONY: soak bench fuzz
 
-soak: build
+soak:
+	scripts/install-deps test
+	$(release_build)
 	build/release/tests/soak/zemrak-soak
 
-bench: build
+bench:
+	scripts/install-deps bench
+	$(release_build)
 	build/release/zemrak-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-fuzz: deps
+fuzz:
+	scripts/install-deps fuzz
 	cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++
 	cmake --build build/fuzz -j $(JOBS)
 	for target in $(FUZZ_TARGETS); do \

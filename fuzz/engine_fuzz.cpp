@@ -24,7 +24,9 @@ namespace {
 using zemrak::Keystroke;
 namespace keys = zemrak::keys;
 
-constexpr long long maxFrames = 3000;
+// Long enough for a whole flight (the ship drifts across in about 300 frames) and a crash or the
+// ending, short enough to try thousands of inputs a minute; the soak test plays the long runs.
+constexpr long long maxFrames = 400;
 constexpr long long midnightRunStart = (23LL * 60 + 59) * 6000;  // 23:59:00 in hundredths
 constexpr long long hundredthsPerDay = 24LL * 360000;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/ship_control.hpp"
+#include "reference_game.hpp"
 #include "scenario.hpp"
 
 namespace zemrak {
@@ -81,13 +82,13 @@ TEST(FlightScene, AShieldedWreckShowsNeitherTheShieldedShipNorTheShieldOrb) {
     scenario.frame();
     const Page& shown = scenario.game().platform.display.shownPage();
     EXPECT_EQ(litPixels(shown, 195, 210), 0) << "no shield orb";
-    const int left = static_cast<int>(std::nearbyint(s.shipX));
-    const int top = static_cast<int>(std::nearbyint(s.shipY));
-    const Image& wreck = scenario.game().sprites.wreckSprite;
-    for (int y = 0; y < 7; ++y) {
-        for (int x = 1; x < 15; ++x) {  // debris may round onto the first column
-            ASSERT_EQ(shown[static_cast<std::size_t>((top + y) * 320 + left + x)],
-                      wreck.pixels[static_cast<std::size_t>(y * 15 + x)]);
+    const auto left = static_cast<std::size_t>(std::nearbyint(s.shipX));
+    const auto top = static_cast<std::size_t>(std::nearbyint(s.shipY));
+    for (std::size_t y = 0; y < 7; ++y) {
+        for (std::size_t x = 1; x < 15; ++x) {  // debris may round onto the first column
+            ASSERT_EQ(shown[(top + y) * 320 + left + x],
+                      testing::colourOfArt(testing::wreckArt[y][x]))
+                << x << "," << y;
         }
     }
 }

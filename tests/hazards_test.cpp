@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "scenario.hpp"
 
 namespace zemrak {
@@ -170,21 +173,108 @@ TEST(CollideHazards, AnUngrazedHazardSoundsTheCrashInEveryFrameOfOverlap) {
     EXPECT_EQ(scenario.tones(), (std::vector<int>{100, 100}));
 }
 
-TEST(Hazards, WaitUnseenAtTheRightEdgeUntilFrame81) {
+// How far each hazard may step without the bonus, and the columns it may cover.
+constexpr std::array<std::pair<float, float>, hazardCount> hazardSteps{
+    {{4, 6}, {2, 2}, {1, 4}, {5, 7}, {3, 6}, {1, 2}, {1, 3}}};
+
+bool anythingDrawnFrom(const Page& page, std::size_t left) {
+    for (std::size_t y = 0; y < 200; ++y) {
+        for (std::size_t x = left; x < 320; ++x) {
+            if (page[y * 320 + x] != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(Hazards, StandUnseenAtTheRightEdgeUntilFlightTicks81ThenAllStepTogether) {
     Scenario scenario("1 enter");
     scenario.frame();
     GameState& s = scenario.state();
     s.shipY = 20;
-    s.flightTicks = 79;
-    const std::array<Hazard, hazardCount> before = s.hazards;
-    scenario.frame();  // flightTicks 79: they stand still
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(s.hazards[i].x, before[i].x);
+    s.energy = 30;  // no finish curtain at the right edge; a speed bonus of 5
+    s.shieldOrb = {100, 150, 5, 5, 190};
+    for (EnergyOrb& orb : s.energyOrbs) {
+        orb.x = 150;
     }
-    scenario.frame();  // 80
-    scenario.frame();  // 81: all of them step
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_LT(s.hazards[i].x, before[i].x) << "hazard " << i + 1;
+    s.flightTicks = 79;
+    const std::array<Hazard, hazardCount> start = s.hazards;
+    for (const float ticks : {79.0f, 80.0f}) {
+        scenario.frame();
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            EXPECT_EQ(s.hazards[i].x, start[i].x) << "hazard " << i + 1 << " at " << ticks;
+        }
+        EXPECT_FALSE(anythingDrawnFrom(scenario.game().platform.display.shownPage(), 280))
+            << "flightTicks " << ticks;
+    }
+    scenario.tones();
+    scenario.frame();  // 81
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        const float step = start[i].x - s.hazards[i].x;
+        EXPECT_GE(step, hazardSteps[i].first + 5) << "hazard " << i + 1;
+        EXPECT_LE(step, hazardSteps[i].second + 5) << "hazard " << i + 1;
+    }
+    EXPECT_TRUE(anythingDrawnFrom(scenario.game().platform.display.shownPage(), 280));
+    EXPECT_TRUE(scenario.tones().empty()) << "no hazard cue: none of them re-entered";
+}
+
+TEST(HazardSpeedBonus, FirstActsInTheFrameAfterTheEnergyPassedItsMark) {
+    Scenario scenario("1 enter");
+    scenario.frame();
+    setUpFlyingHazards(scenario);
+    GameState& s = scenario.state();
+    s.shipX = 20;
+    s.shipY = 20;
+    s.hazards[1] = {200, 100, 33, 43, 0, 157, 1, 0};  // hazard 2: always 2 plus the bonus
+    s.energy = 6;
+    struct Frame {
+        float energy;  // set before the frame
+        float x;       // hazard 2 after it
+        float bonus;   // after it
+    };
+    const Frame frames[] = {{6, 198, 1}, {6, 195, 1}, {12, 192, 2}, {12, 188, 2}, {27, 184, 5}};
+    for (const Frame& frame : frames) {
+        s.energy = frame.energy;
+        scenario.frame();
+        EXPECT_EQ(s.hazards[1].x, frame.x) << "energy " << frame.energy;
+        EXPECT_EQ(s.hazardSpeedBonus, frame.bonus) << "energy " << frame.energy;
+    }
+}
+
+TEST(CollideHazards, EveryHazardOverTheShipStrikesInTheSameFrame) {
+    struct Case {
+        float shield, grazed3, grazed5;
+        std::vector<int> tones;
+        float crashed, shieldAfter, grazed3After;
+    };
+    const Case cases[] = {
+        {0, 0, 0, {100, 100}, 1, 0, 0},            // two crash cues
+        {1, 0, 0, {200, 100, 300, 100}, 1, 0, 1},  // the lower number takes the shield
+        {1, 1, 0, {200, 100, 300, 100}, 1, 0, 1},  // a grazed hazard takes a new shield too
+        {0, 1, 0, {100}, 1, 0, 1},
+        {0, 1, 1, {}, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Scenario scenario("1 enter");
+        scenario.frame();
+        setUpFlyingHazards(scenario);
+        GameState& s = scenario.state();
+        s.flightTicks = 50;  // hazards that do not step yet
+        s.shieldActive = c.shield;
+        s.shieldOrb = {250, 180, 5, 5, 190};
+        for (EnergyOrb& orb : s.energyOrbs) {
+            orb = {250, 20, 5, 5, 190, 0};
+        }
+        s.hazards[2] = {95, 85, 24, 34, 0, 166, 1, c.grazed3};
+        s.hazards[4] = {100, 90, 15, 25, 0, 175, 1, c.grazed5};
+        scenario.tones();
+        scenario.frame();
+        EXPECT_EQ(scenario.tones(), c.tones) << c.shield << c.grazed3 << c.grazed5;
+        EXPECT_EQ(s.crashed, c.crashed);
+        EXPECT_EQ(s.shieldActive, c.shieldAfter);
+        EXPECT_EQ(s.hazards[2].grazed, c.grazed3After);
+        EXPECT_EQ(s.hazards[4].grazed, c.grazed5);
     }
 }
 

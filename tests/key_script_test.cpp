@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodScript{"CommentsBlankLinesTabsAndCrLf",
                    "\r\n# header\r\n   \r\n\t# indented\r\n2\tenter\t# why\r\n\r\n9 esc",
                    {{2, {chr(13)}}, {9, {chr(27)}}}},
+        GoodScript{"CommentsRightAfterKeys",
+                   "2 'a'#x\n3 enter#x 'b'\n4 '#'#'#'\n5 char:7#8",
+                   {{2, {chr('a')}}, {3, {chr(13)}}, {4, {chr('#')}}, {5, {chr(7)}}}},
         GoodScript{"ZeroPaddedFrameAndHighestFrame",
                    "0010 esc\n1000000000 enter",
                    {{10, {chr(27)}}, {1'000'000'000, {chr(13)}}}},
@@ -82,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BadScript {
     std::string_view name;
-    std::string_view text;
+    std::string text;
     int line;
-    std::string_view fragment;
+    std::string fragment;
 };
 
 class KeyScriptBad : public testing::TestWithParam<BadScript> {};
@@ -97,6 +100,7 @@ TEST_P(KeyScriptBad, NamesTheLineAndTheFault) {
     } catch (const ScriptError& error) {
         EXPECT_EQ(error.line(), bad.line);
         EXPECT_NE(error.reason().find(bad.fragment), std::string::npos) << error.reason();
+        EXPECT_LT(error.reason().size(), 200u);
     }
 }
 
@@ -132,15 +136,41 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"QuoteEmpty", "2 ''", 1, "unterminated quote"},
         BadScript{"QuoteTab", "2 '\t'", 1, "printable"},
         BadScript{"QuoteNonAscii", "2 '\xc3\xa9'", 1, "printable"},
-        BadScript{"QuoteRunsOn", "2 'a'b", 1, "must be followed by whitespace"},
-        BadScript{"QuoteGluedComment", "2 'a'#x", 1, "must be followed by whitespace"},
-        BadScript{"HashGluedToWord", "2 enter#x", 1, "comment needs whitespace"},
-        BadScript{"HashGluedToFrame", "2# enter", 1, "comment needs whitespace"}),
+        BadScript{"QuoteRunsOn", "2 'a'b", 1, "must be followed by whitespace or a comment"},
+        BadScript{"CommentRightAfterFrame", "2# enter", 1, "frame line without keystrokes"},
+        BadScript{"CommentCutsAWord", "2 ent#er", 1, "unknown key word 'ent'"},
+        BadScript{"ControlCharactersEscaped", "2 \x1b[2J\\", 1, "unknown key word '\\x1b[2J\\\\'"},
+        BadScript{"LongWordCut", "2 " + std::string(100'000, 'x'), 1,
+                  "unknown key word '" + std::string(40, 'x') + "...'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptError, MessageLeadsWithTheLine) {
     const ScriptError error(7, "frame line without keystrokes");
     EXPECT_STREQ(error.what(), "line 7: frame line without keystrokes");
+    EXPECT_EQ(ScriptError(5'000'000'000, "x").line(), 5'000'000'000);
+}
+
+TEST(KeyScriptCursor, FindsEachFrameOnTheWayThrough) {
+    const KeyScript script = parseKeyScript("2 up\n2 down\n5 esc\n1000 enter");
+    KeyScript::Cursor cursor(script);
+    std::vector<std::pair<long long, Keys>> typed;
+    for (long long frame = 1; frame <= 1001; ++frame) {
+        const auto keys = cursor.keysFor(frame);
+        if (!keys.empty()) {
+            typed.emplace_back(frame, Keys(keys.begin(), keys.end()));
+        }
+    }
+    const std::vector<std::pair<long long, Keys>> expected{
+        {2, {ext(72), ext(80)}}, {5, {chr(27)}}, {1000, {chr(13)}}};
+    EXPECT_EQ(typed, expected);
+}
+
+TEST(KeyScriptCursor, StepsOverFramesNotAskedFor) {
+    const KeyScript script = parseKeyScript("3 up\n7 down\n9 esc");
+    KeyScript::Cursor cursor(script);
+    EXPECT_TRUE(cursor.keysFor(5).empty());
+    const auto keys = cursor.keysFor(9);
+    EXPECT_EQ(Keys(keys.begin(), keys.end()), Keys{chr(27)});
 }
 
 TEST(KeyScript, RefusesKeystrokesForAnEarlierFrame) {

@@ -12,12 +12,11 @@
 
 #include "core/game.hpp"
 #include "hosts/replay/key_script.hpp"
-#include "hosts/replay/replay_options.hpp"
-#include "hosts/replay/replay_run.hpp"
 #include "hosts/shared/live_game.hpp"
 #include "hosts/shared/live_host.hpp"
 #include "hosts/shared/recording_writer.hpp"
 #include "hosts/shared/time_of_day.hpp"
+#include "traced_replay.hpp"
 
 namespace zemrak {
 namespace {
@@ -135,12 +134,10 @@ TEST(LiveSession, ReplaysFromItsRecordingToTheSameTrace) {
     EXPECT_GE(std::stoll(text.substr(catchUp + 4)), unitsAfterNanoseconds(start + 6'200 * ms));
     EXPECT_EQ(text.find(" at:", catchUp + 1), std::string::npos) << text;
 
-    ReplayOptions options;
-    options.scriptPath = "session.keys";
-    std::ostringstream replayTrace;
-    std::ostringstream errors;
-    EXPECT_EQ(runReplay(options, parseKeyScript(text), &replayTrace, errors), 0) << errors.str();
-    EXPECT_EQ(replayTrace.str(), liveTrace.text);
+    const testing::TracedReplay replay =
+        testing::tracedReplay(parseKeyScript(text), "session.keys");
+    EXPECT_EQ(replay.status, 0) << replay.errors;
+    EXPECT_EQ(replay.trace, liveTrace.text);
 }
 
 }  // namespace

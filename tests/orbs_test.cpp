@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "reference_game.hpp"
 #include "scenario.hpp"
 
 namespace zemrak {
@@ -185,17 +186,45 @@ TEST(Shield, RunsOutAfterFiftyDrawnFramesShowingBothShipsInTheLast) {
     EXPECT_EQ(scenario.tones(), (std::vector<int>{50}));
 
     const Page& shown = scenario.game().platform.display.shownPage();
-    const SpriteBank& sprites = scenario.game().sprites;
-    const int left = static_cast<int>(std::nearbyint(s.shipX));
-    const int top = static_cast<int>(std::nearbyint(s.shipY));
-    for (int y = 0; y < 7; ++y) {
-        for (int x = 0; x < 15; ++x) {
-            const auto i = static_cast<std::size_t>(y * 15 + x);
-            ASSERT_EQ(shown[static_cast<std::size_t>((top + y) * 320 + left + x)],
-                      sprites.shipSprite.pixels[i] ^ sprites.shieldedShipSprite.pixels[i])
+    const auto left = static_cast<std::size_t>(std::nearbyint(s.shipX));
+    const auto top = static_cast<std::size_t>(std::nearbyint(s.shipY));
+    for (std::size_t y = 0; y < 7; ++y) {
+        for (std::size_t x = 0; x < 15; ++x) {
+            ASSERT_EQ(shown[(top + y) * 320 + left + x],
+                      testing::colourOfArt(testing::shipArt[y][x]) ^
+                          testing::colourOfArt(testing::shieldedShipArt[y][x]))
                 << x << "," << y;
         }
     }
+}
+
+TEST(Shield, AHazardThatTakesItEndsItsTimerSoTheNextShieldLastsFiftyFrames) {
+    Scenario scenario("1 enter");
+    scenario.frame();
+    GameState& s = scenario.state();
+    for (Hazard& hazard : s.hazards) {
+        hazard.active = 0;
+    }
+    s.shieldActive = 1;
+    scenario.frames(20);
+    ASSERT_EQ(s.shieldTicks, 20);
+
+    s.hazards[2] = {s.shipX - 4, s.shipY - 13, 24, 34, 0, 166, 1, 0};  // over the ship
+    scenario.tones();
+    scenario.frame();
+    EXPECT_EQ(scenario.tones(), (std::vector<int>{200, 100, 300}));
+    EXPECT_EQ(s.shieldActive, 0);
+    EXPECT_EQ(s.shieldTicks, 0) << "the timer is reset in the frame the shield is lost";
+    s.hazards[2].active = 0;
+
+    s.shieldOrb.x = s.shipX + 8;  // over the ship after its step
+    s.shieldOrb.y = s.shipY + 1;
+    int shieldedFrames = 0;
+    do {
+        scenario.frame();
+        ++shieldedFrames;
+    } while (s.shieldActive == 1 && shieldedFrames < 60);
+    EXPECT_EQ(shieldedFrames, 50) << "taken in the first of them";
 }
 
 TEST(Shield, DoesNotRunDownOnAWreck) {

@@ -46,6 +46,27 @@ TEST(PictureFit, DefaultScaleLeavesRoomOnTheDesktop) {
     }
 }
 
+TEST(PictureFit, AScaleTooLargeForTheDesktopBecomesTheLargestThatFits) {
+    struct Case {
+        int asked;
+        PixelSize desktop;
+        bool squarePixels;
+        int scale;
+    };
+    const Case cases[] = {
+        {16, {1280, 1024}, false, 4},  // 1280 x 960: the width is what limits
+        {16, {1280, 1024}, true, 4},   // 1280 x 800
+        {5, {1920, 1050}, false, 4},   // 1280 x 960; 5 would be 1200 high
+        {5, {1920, 1050}, true, 5},    // 1600 x 1000 fits exactly as asked
+        {3, {1280, 1024}, false, 3},   // fits: kept, even past the comfortable size
+        {2, {300, 200}, false, 1},     // never smaller than one
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scaleWithin(c.asked, c.desktop, c.squarePixels), c.scale)
+            << c.asked << " on " << c.desktop.width << "x" << c.desktop.height;
+    }
+}
+
 TEST(PictureFit, EnlargesByTheWholeFactorThatCoversTheShownRectangle) {
     EXPECT_EQ(wholeEnlargement({0, 0, 960, 720}, 0), (PixelSize{960, 800}));
     EXPECT_EQ(wholeEnlargement({240, 0, 1440, 1080}, 0), (PixelSize{1600, 1200}));

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "file_size_limit.hpp"
+#include "hosts/shared/write_error.hpp"
 #include "platform/palette.hpp"
+#include "temporary_folder.hpp"
 
 namespace zemrak {
 namespace {
@@ -62,11 +65,8 @@ DecodedPng readPng(const std::string& path) {
 
 class PngWriter : public testing::Test {
 protected:
-    void TearDown() override { std::filesystem::remove(path_); }
-
-    const std::string path_ = testing::TempDir() + "zemrak_png_writer_" +
-                              testing::UnitTest::GetInstance()->current_test_info()->name() +
-                              ".png";
+    const TemporaryFolder folder_;
+    const std::string path_ = (folder_.path() / "picture.png").string();
     Page page_{};
 };
 
@@ -130,27 +130,28 @@ TEST_F(PngWriter, UnwritablePathIsReportedWithThePath) {
     try {
         writePagePng(path, page_);
         FAIL() << "wrote " << path;
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    } catch (const WriteError& error) {
+        EXPECT_EQ(std::string(error.what()), path + ": No such file or directory");
     }
 }
 
-// A noisy page compresses to more than the stdio buffer, so the full device fails inside libpng.
-TEST_F(PngWriter, FullDeviceIsReportedWithThePath) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
-    }
+// A noisy page compresses to more than the stream's buffer, so the disk fills inside libpng.
+TEST_F(PngWriter, FullDiskLeavesNoPartOfThePictureAndSaysWhy) {
     unsigned noise = 1;
     for (std::uint8_t& colour : page_) {
         noise = noise * 1103515245u + 12345u;
         colour = static_cast<std::uint8_t>(noise >> 28);
     }
+    const TemporaryFolder folder;
+    const std::filesystem::path path = folder.path() / "frame-000001.png";
     try {
-        writePagePng("/dev/full", page_);
-        FAIL() << "wrote to /dev/full";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos) << error.what();
+        const FileSizeLimit full(10'000);
+        writePagePng(path, page_);
+        FAIL() << "wrote past the limit";
+    } catch (const WriteError& error) {
+        EXPECT_EQ(std::string(error.what()), path.string() + ": File too large");
     }
+    EXPECT_TRUE(namesUnder(folder.path()).empty());
 }
 
 TEST_F(PngWriter, RefusesBadScalesAndColours) {

@@ -7,6 +7,7 @@
 #include "hosts/replay/key_script.hpp"
 #include "hosts/replay/virtual_host.hpp"
 #include "platform/platform.hpp"
+#include "reference_game.hpp"
 
 namespace zemrak {
 namespace {
@@ -81,6 +82,37 @@ TEST_F(RandomBetweenTest, CallsInOneTickDoNotRepeatEachOther) {
         seen.insert(RandomBetween(platform, 0, 1000000));
     }
     EXPECT_EQ(seen.size(), 10U);
+}
+
+TEST(RandomBetween, IsTheDrawWorkedOutByHandForEveryStateClockAndBounds) {
+    // Clock readings across the day, midnight and its last tick included, and bounds of every
+    // kind the game uses: whole, equal, exchanged, negative and not whole.
+    const TimeUnits times[] = {
+        0, 31, 32 * 786520, 32 * 786520 + 17, 32 * 1573039, 32 * 1573040, 32 * 123457 + 5};
+    const std::pair<float, float> bounds[] = {{0, 30},  {5, 195},   {5, 190},     {0, 1},
+                                              {10, 0},  {-3, 3},    {5, 5},       {0, 1.5f},
+                                              {1, 200}, {350, 500}, {2.5f, 0.25f}};
+    KeyScript noKeys;
+    for (const TimeUnits time : times) {
+        VirtualHost host(time, noKeys);
+        Platform platform(host);
+        for (std::uint32_t state = 0; state < 0x1000000; state += 0x1000000 / 509 + 7) {
+            for (const auto& [lo, hi] : bounds) {
+                platform.generator.setState(state);
+                testing::ReferenceMachine reference(state, time);
+                float gameLo = lo;
+                float gameHi = hi;
+                float referenceLo = lo;
+                float referenceHi = hi;
+                const float result = RandomBetween(platform, gameLo, gameHi);
+                ASSERT_EQ(result, reference.randomBetween(referenceLo, referenceHi))
+                    << "state " << state << ", time " << time << ", " << lo << ".." << hi;
+                ASSERT_EQ(platform.generator.state(), reference.generatorState());
+                ASSERT_EQ(gameLo, referenceLo);
+                ASSERT_EQ(gameHi, referenceHi);
+            }
+        }
+    }
 }
 
 }  // namespace

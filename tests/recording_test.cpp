@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "hosts/replay/key_script.hpp"
-#include "hosts/replay/replay_options.hpp"
-#include "hosts/replay/replay_run.hpp"
+#include "traced_replay.hpp"
 
 namespace zemrak {
 namespace {
@@ -78,17 +77,13 @@ struct Replayed {
 };
 
 Replayed replay(const std::string& recording) {
-    ReplayOptions options;
-    options.scriptPath = "run.keys";
-    std::ostringstream trace;
-    std::ostringstream errors;
-    const int status = runReplay(options, parseKeyScript(recording), &trace, errors);
+    const testing::TracedReplay run = testing::tracedReplay(parseKeyScript(recording), "run.keys");
     std::vector<std::string> lines;
-    std::istringstream in(trace.str());
+    std::istringstream in(run.trace);
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
-    return {status, lines, errors.str()};
+    return {run.status, lines, run.errors};
 }
 
 std::string field(const std::string& line, const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -38,8 +39,22 @@ TEST(ReplayOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options.scriptPath, "-");
 }
 
-TEST(ReplayOptions, HelpNeedsNoScript) {
+TEST(ReplayOptions, HelpAndVersionNeedNoScript) {
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
+}
+
+TEST(ReplayOptions, DoubleDashEndsTheOptions) {
+    EXPECT_EQ(parse({"--frames", "5", "--", "--trace"}).scriptPath, "--trace");
+    EXPECT_EQ(parse({"--", "-"}).scriptPath, "-");
+    EXPECT_EQ(parse({"--", "--"}).scriptPath, "--");
+}
+
+TEST(ReplayOptions, DashIsStandardOutputForEveryStream) {
+    const ReplayOptions options = parse({"--trace", "-", "s"});
+    EXPECT_EQ(options.tracePath, "-");
+    EXPECT_EQ(parse({"--wav", "-", "s"}).wavPath, "-");
+    EXPECT_EQ(parse({"--trace=-x", "s"}).tracePath, "-x");
 }
 
 TEST(ReplayOptions, StartTimesInHundredthsSinceMidnight) {
@@ -67,6 +82,31 @@ struct BadCommand {
 
 class ReplayOptionsBad : public testing::TestWithParam<BadCommand> {};
 
+// A case is named by its command line: options without their dashes, '=' as "is", any other
+// character that a test name cannot hold as '_' ("--start=" "s" is start_is__s).
+std::string nameOf(const testing::TestParamInfo<BadCommand>& info) {
+    std::string name;
+    for (std::string_view arg : info.param.args) {
+        if (arg == "--" || arg.empty()) {
+            name += name.empty() ? "" : "_";
+            name += arg.empty() ? "empty" : "end_of_options";
+            continue;
+        }
+        if (arg.starts_with("--")) {
+            arg.remove_prefix(2);
+        } else if (arg.starts_with("-") && arg.size() > 1 && std::isalpha(arg[1]) != 0) {
+            arg.remove_prefix(1);
+        }
+        name += name.empty() ? "" : "_";
+        for (const char c : arg) {
+            name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? std::string(1, c)
+                    : c == '='                                       ? "_is_"
+                                                                     : "_";
+        }
+    }
+    return name.empty() ? "nothing" : name;
+}
+
 TEST_P(ReplayOptionsBad, ExplainsTheMistake) {
     try {
         parseReplayOptions(GetParam().args);
@@ -89,17 +129,19 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommand{{"--start", "12:00:00,50", "s"}, "two digits each"},
                     BadCommand{{"--start", "12-00-00", "s"}, "two digits each"},
                     BadCommand{{"--start", "1a:00:00", "s"}, "two digits each"},
-                    BadCommand{{"--start=", "s"}, "--start needs a value"}));
+                    BadCommand{{"--start=", "s"}, "--start needs a value"}),
+    nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     FrameCounts, ReplayOptionsBad,
     testing::Values(BadCommand{{"--frames", "0", "s"}, "--frames '0'"},
-                    BadCommand{{"--frames", "-1", "s"}, "--frames '-1'"},
+                    BadCommand{{"--frames=-1", "s"}, "--frames '-1'"},
                     BadCommand{{"--frames", "+5", "s"}, "--frames '+5'"},
                     BadCommand{{"--frames", "1.5", "s"}, "--frames '1.5'"},
                     BadCommand{{"--frames", "1000000001", "s"}, "from 1 to 1000000000"},
                     BadCommand{{"--frames", "99999999999999999999999", "s"}, "from 1 to"},
-                    BadCommand{{"s", "--frames"}, "--frames needs a value"}));
+                    BadCommand{{"s", "--frames"}, "--frames needs a value"}),
+    nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ReplayOptionsBad,
@@ -112,7 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommand{{"--trace=", "s"}, "--trace needs a value"},
                     BadCommand{{"--frames", "1", "--frames=2", "s"}, "--frames given twice"},
                     BadCommand{{"--png-frames", "1", "s"}, "needs --png"},
-                    BadCommand{{"--png", "d", "--png-frames", "0", "s"}, "--png-frames: "}));
+                    BadCommand{{"--png", "d", "--png-frames", "0", "s"}, "--png-frames: "},
+                    BadCommand{{"--version=1"}, "--version takes no value"},
+                    BadCommand{{"--trace", "--png", "d", "s"},
+                               "--trace needs a value, not the option '--png'"},
+                    BadCommand{{"--wav", "-x", "s"}, "--wav needs a value, not the option '-x'"},
+                    BadCommand{{"--png", "-", "s"}, "--png needs a folder"},
+                    BadCommand{{"--", "a", "b"}, "more than one SCRIPT: 'a' and 'b'"},
+                    BadCommand{{""}, "an empty argument where SCRIPT was expected"},
+                    BadCommand{{"--\x1b]0;x\x07", "s"}, "unknown option '--\\x1b]0;x\\x07'"}),
+    nameOf);
 
 TEST(FrameList, ContainsItsFramesAndRangesOnly) {
     const FrameList list = FrameList::parse("1,5,40-60");

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zemrak {
@@ -33,6 +34,11 @@ std::vector<Row> tableRows() {
     return rows;
 }
 
+// The eleven pictures' sizes, width by height, in the order they are stored.
+constexpr std::pair<std::size_t, std::size_t> pictureSizesPx[] = {
+    {15, 7},  {15, 7},  {15, 7},  {5, 5},   {22, 24}, {33, 43},
+    {24, 34}, {15, 25}, {15, 25}, {20, 25}, {20, 25}};
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -50,12 +56,11 @@ TEST(SpriteData, EveryRowHoldsOneRowOfItsPictureInOrder) {
     ASSERT_EQ(rows.size(), 227u);
     std::size_t row = 0;
     std::size_t numbers = 0;
-    for (std::size_t picture = 0; picture < pictureSizes.size(); ++picture) {
-        const PictureSize size = pictureSizes[picture];
-        for (int y = 0; y < size.height; ++y, ++row) {
+    for (std::size_t picture = 0; picture < std::size(pictureSizesPx); ++picture) {
+        const auto [width, height] = pictureSizesPx[picture];
+        for (std::size_t y = 0; y < height; ++y, ++row) {
             ASSERT_LT(row, rows.size());
-            EXPECT_EQ(rows[row].size(), static_cast<std::size_t>(size.width))
-                << "picture " << picture + 1 << " row " << y;
+            EXPECT_EQ(rows[row].size(), width) << "picture " << picture + 1 << " row " << y;
             numbers += rows[row].size();
         }
     }
@@ -91,9 +96,9 @@ TEST(SpriteData, HazardPicturesKeepToTheirPalettes) {
     for (const Case& hazard : cases) {
         std::size_t first = 0;
         for (std::size_t picture = 1; picture < hazard.picture; ++picture) {
-            first += static_cast<std::size_t>(pictureSizes[picture - 1].height);
+            first += pictureSizesPx[picture - 1].second;
         }
-        const auto height = static_cast<std::size_t>(pictureSizes[hazard.picture - 1].height);
+        const std::size_t height = pictureSizesPx[hazard.picture - 1].second;
         for (std::size_t row = first; row < first + height; ++row) {
             for (std::string_view number : rows[row]) {
                 const int colour = colourOf(number);

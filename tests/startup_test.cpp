@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "objects/hazard_kinds.hpp"
+#include "reference_game.hpp"
 #include "scenario.hpp"
 
 namespace zemrak {
@@ -50,6 +50,8 @@ TEST(StartUp, SetsEveryValueInOrderWithTheShipAtZeroHundred) {
         EXPECT_GE(orb.y, 5);
         EXPECT_LE(orb.y, 190);
     }
+    const float width[] = {22, 33, 24, 15, 15, 20, 20};
+    const float height[] = {24, 43, 34, 25, 25, 25, 25};
     const float startX[] = {298, 287, 296, 305, 305, 300, 300};
     const float spawnHi[] = {176, 157, 166, 175, 175, 175, 175};
     for (std::size_t i = 0; i < s.hazards.size(); ++i) {
@@ -57,7 +59,8 @@ TEST(StartUp, SetsEveryValueInOrderWithTheShipAtZeroHundred) {
         EXPECT_EQ(hazard.x, startX[i]) << "hazard " << i + 1;
         EXPECT_EQ(hazard.spawnLo, 0);
         EXPECT_EQ(hazard.spawnHi, spawnHi[i]);
-        EXPECT_EQ(hazard.width, hazardKinds[i].width);
+        EXPECT_EQ(hazard.width, width[i]);
+        EXPECT_EQ(hazard.height, height[i]);
         EXPECT_EQ(hazard.active, 1);
         EXPECT_EQ(hazard.grazed, 0);
         EXPECT_GE(hazard.y, 0);
@@ -75,25 +78,22 @@ TEST(StartUp, DrawsElevenNumbersAndTakesNoTime) {
     }
 }
 
-TEST(StartUp, CapturesIdenticalOrbImagesAndTheShipAsDrawn) {
+TEST(StartUp, CapturesEveryPictureAsDrawnAndTheOrbFourTimes) {
     Scenario scenario;
     const SpriteBank& sprites = scenario.game().sprites;
+    EXPECT_EQ(sprites.shipSprite, testing::imageOf(testing::shipArt));
+    EXPECT_EQ(sprites.shieldedShipSprite, testing::imageOf(testing::shieldedShipArt));
+    EXPECT_EQ(sprites.wreckSprite, testing::imageOf(testing::wreckArt));
+    EXPECT_EQ(sprites.shieldOrbSprite, testing::imageOf(testing::orbArt));
     for (const Image& orb : sprites.energyOrbSprites) {
         EXPECT_EQ(orb, sprites.shieldOrbSprite);
     }
-    EXPECT_EQ(sprites.shieldOrbSprite,
-              (Image{5, 5, {0,  14, 14, 14, 0,  14, 15, 15, 15, 14, 14, 15, 15,
-                            15, 14, 14, 15, 15, 15, 14, 0,  14, 14, 14, 0}}));
-    const Image& ship = sprites.shipSprite;
-    ASSERT_EQ(ship.width, 15);
-    ASSERT_EQ(ship.height, 7);
-    // Top row "..........666..", bottom row "6...C1111......".
-    const std::vector<std::uint8_t> top(ship.pixels.begin(), ship.pixels.begin() + 15);
-    EXPECT_EQ(top, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 6, 6, 0, 0}));
-    const std::vector<std::uint8_t> bottom(ship.pixels.end() - 15, ship.pixels.end());
-    EXPECT_EQ(bottom, (std::vector<std::uint8_t>{6, 0, 0, 0, 12, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(sprites.hazardSprites[1].width, 33);
-    EXPECT_EQ(sprites.hazardSprites[1].height, 43);
+    const std::pair<int, int> hazardSizes[] = {{22, 24}, {33, 43}, {24, 34}, {15, 25},
+                                               {15, 25}, {20, 25}, {20, 25}};
+    for (std::size_t i = 0; i < sprites.hazardSprites.size(); ++i) {
+        EXPECT_EQ(sprites.hazardSprites[i].width, hazardSizes[i].first) << "hazard " << i + 1;
+        EXPECT_EQ(sprites.hazardSprites[i].height, hazardSizes[i].second) << "hazard " << i + 1;
+    }
 }
 
 TEST(FramePacing, TitleFramesLastUntilTheClockReadsATenthMore) {

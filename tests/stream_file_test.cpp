@@ -10,6 +10,7 @@
 #include <string>
 
 #include "hosts/shared/state_folder.hpp"
+#include "hosts/shared/write_error.hpp"
 
 namespace zemrak {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(StreamFileTest, AFileThatCannotBeMadeIsRefusedByName) {
     try {
         StreamFile::create(file, "zemrak", errors_);
         FAIL() << "created " << file;
-    } catch (const OutputError& error) {
+    } catch (const WriteError& error) {
         EXPECT_EQ(std::string(error.what()), file + ": No such file or directory");
     }
 }

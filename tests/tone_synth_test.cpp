@@ -148,6 +148,29 @@ TEST(ToneSynth, ALateToneStartsAtOnceAndKeepsItsLength) {
     EXPECT_FALSE(late.busy());
 }
 
+TEST(ToneSynth, AToneThatWouldOverlapTheOneBeforeFollowsItWithItsLength) {
+    EXPECT_EQ(renderTones({{440, 0, 1319}, {300, 660, 1979}}, 6000),
+              renderTones({{440, 0, 1319}, {300, 1319, 2638}}, 6000));
+}
+
+TEST(ToneSynth, TheSmallSpeakerCutsBelowAbout120HzAndRollsOffAbove4kHz) {
+    // A square wave's fundamental is the same for every pitch, so what the speaker does to it
+    // shows against a tone in the middle of its range: a first-order cut at 120 Hz and a
+    // second-order roll-off at 4 kHz.
+    const auto fundamental = [](int hz) {
+        const std::vector<std::int16_t> samples = renderTones({{hz, 0, 24000}}, 24000);
+        return amplitudeAt(std::span(samples).subspan(4000, 16000), hz);
+    };
+    const auto speakerGain = [](double hz) {
+        return hz / std::hypot(hz, 120.0) / std::sqrt(1.0 + std::pow(hz / 4000.0, 4));
+    };
+    const double middle = fundamental(1000);
+    for (const int hz : {50, 100, 3000, 8000}) {
+        const double expected = speakerGain(hz) / speakerGain(1000);
+        EXPECT_NEAR(fundamental(hz) / middle, expected, 0.2 * expected) << hz;
+    }
+}
+
 TEST(ToneSynth, EveryToneOfTheGamePeaksAtMostAtMinus6Dbfs) {
     constexpr int minus6Dbfs = 16422;  // half of full scale
     constexpr int minus12Dbfs = 8231;  // a quarter

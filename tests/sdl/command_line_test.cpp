@@ -49,7 +49,7 @@ TEST(SdlCommandLine, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string_view>> misuses = {
         {"--bogus"},
         {"-h"},
-        {"game.bas"},
+        {"extra"},
         {"--scale"},
         {"--scale", "0"},
         {"--scale=17"},

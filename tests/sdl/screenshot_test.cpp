@@ -1,11 +1,25 @@
 #include "hosts/sdl/screenshot.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_size_limit.hpp"
+#include "hosts/shared/write_error.hpp"
+#include "temporary_folder.hpp"
 
 namespace zemrak {
 namespace {
 
-TEST(SdlScreenshot, NamedAfterTheLocalDateAndTime) {
+namespace fs = std::filesystem;
+
+std::tm sampleTime() {
     std::tm local{};
     local.tm_year = 2024 - 1900;
     local.tm_mon = 0;
@@ -13,8 +27,102 @@ TEST(SdlScreenshot, NamedAfterTheLocalDateAndTime) {
     local.tm_hour = 3;
     local.tm_min = 4;
     local.tm_sec = 5;
-    EXPECT_EQ(screenshotFileName(local), "zemrak-20240102-030405.png");
+    return local;
 }
+
+TEST(SdlScreenshot, NamedAfterTheLocalDateAndTime) {
+    EXPECT_EQ(screenshotFileName(sampleTime()), "zemrak-20240102-030405.png");
+}
+
+class ScreenshotFiles : public testing::Test {
+protected:
+    std::vector<std::string> names() const { return namesUnder(folder_); }
+
+    const TemporaryFolder temporary_;
+    const fs::path& folder_ = temporary_.path();
+    Page page_{};
+};
+
+TEST_F(ScreenshotFiles, ManyInOneSecondEachGetAName) {
+    page_[0] = 4;
+    for (int shot = 0; shot < 4; ++shot) {
+        writeScreenshot(page_, folder_, sampleTime());
+    }
+    const std::vector<std::string> expected{
+        "zemrak-20240102-030405-2.png", "zemrak-20240102-030405-3.png",
+        "zemrak-20240102-030405-4.png", "zemrak-20240102-030405.png"};
+    EXPECT_EQ(names(), expected);
+    EXPECT_GT(fs::file_size(folder_ / expected[0]), 0u);
+}
+
+struct ScreenshotFault {
+    std::string name{};
+    // Makes the fault and returns the folder to save into, relative to the test's folder.
+    std::function<fs::path(const fs::path& folder)> make{};
+    std::string reason{};
+    std::vector<std::string> namesAfter{};
+    bool needsNonRoot = false;
+    std::optional<rlim_t> fileSizeLimit{};
+};
+
+void PrintTo(const ScreenshotFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+class ScreenshotFaults : public ScreenshotFiles,
+                         public testing::WithParamInterface<ScreenshotFault> {};
+
+TEST_P(ScreenshotFaults, SaysWhyAndLeavesNoPartOfAPicture) {
+    const ScreenshotFault& fault = GetParam();
+    if (fault.needsNonRoot && geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    const fs::path into = folder_ / fault.make(folder_);
+    std::optional<FileSizeLimit> limit;
+    if (fault.fileSizeLimit) {
+        limit.emplace(*fault.fileSizeLimit);
+    }
+    try {
+        writeScreenshot(page_, into, sampleTime());
+        FAIL() << "saved into " << into;
+    } catch (const WriteError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  (into / "zemrak-20240102-030405.png").string() + ": " + fault.reason);
+    }
+    limit.reset();
+    EXPECT_EQ(names(), fault.namesAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ScreenshotFaults,
+    testing::Values(ScreenshotFault{"FolderUnderAFile",
+                                    [](const fs::path& folder) {
+                                        std::ofstream(folder / "file") << "x";
+                                        return fs::path("file");
+                                    },
+                                    "Not a directory",
+                                    {"file"}},
+                    ScreenshotFault{"FolderGone",
+                                    [](const fs::path&) { return fs::path("gone"); },
+                                    "No such file or directory",
+                                    {}},
+                    ScreenshotFault{"ReadOnlyFolder",
+                                    [](const fs::path& folder) {
+                                        fs::create_directory(folder / "ro");
+                                        fs::permissions(folder / "ro", fs::perms::owner_read |
+                                                                           fs::perms::owner_exec);
+                                        return fs::path("ro");
+                                    },
+                                    "Permission denied",
+                                    {"ro"},
+                                    true},
+                    ScreenshotFault{"FullDisk",
+                                    [](const fs::path&) { return fs::path(); },
+                                    "File too large",
+                                    {},
+                                    false,
+                                    1000}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace zemrak

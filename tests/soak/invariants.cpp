@@ -1,10 +1,9 @@
 #include "soak/invariants.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-
-#include "objects/hazard_kinds.hpp"
 
 namespace zemrak::soak {
 
@@ -13,6 +12,10 @@ namespace {
 // A frame's pause ends at most this long after its last tone started: three ticks move the
 // clock on by more than 0.1 s, across a midnight too.
 constexpr TimeUnits longestPauseUnits = 4 * unitsPerTick;
+
+// Hazards 1 to 7, width by height.
+constexpr std::array<std::array<float, 2>, hazardCount> hazardSizes{
+    {{22, 24}, {33, 43}, {24, 34}, {15, 25}, {15, 25}, {20, 25}, {20, 25}}};
 
 std::string text(float value) {
     char buffer[32];
@@ -120,10 +123,10 @@ void checkSizes(const GameState& s, Findings& findings) {
     }
     for (std::size_t i = 0; i < s.hazards.size(); ++i) {
         const Hazard& hazard = s.hazards[i];
-        findings.require(hazard.width == hazardKinds[i].width, {"hazard", i + 1, "width"},
-                         "is its kind's", hazard.width);
-        findings.require(hazard.height == hazardKinds[i].height, {"hazard", i + 1, "height"},
-                         "is its kind's", hazard.height);
+        findings.require(hazard.width == hazardSizes[i][0], {"hazard", i + 1, "width"},
+                         "is its picture's", hazard.width);
+        findings.require(hazard.height == hazardSizes[i][1], {"hazard", i + 1, "height"},
+                         "is its picture's", hazard.height);
     }
 }
 

@@ -37,12 +37,14 @@ function serve(directory) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-function launch() {
+// Pages may play sound at once unless `autoplay` is false: then, as in a browser of its
+// default settings, only after a click or key.
+function launch({ autoplay = true } = {}) {
   return chromium.launch({
     executablePath: process.env.CHROMIUM || 'chromium',
     args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--disable-quic', '--no-first-run',
-      '--autoplay-policy=no-user-gesture-required'],
+      ...(autoplay ? ['--autoplay-policy=no-user-gesture-required'] : [])],
   });
 }
 

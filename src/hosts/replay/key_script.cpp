@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "hosts/shared/escaped_text.hpp"
 #include "hosts/shared/key_words.hpp"
 
 namespace zemrak {
@@ -30,7 +31,7 @@ bool allDigits(std::string_view text) {
 }
 
 std::string quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    return "'" + escapedExcerpt(word) + "'";
 }
 
 // Reads decimal digits, saturating at `ceiling` so that no digit string can overflow.
@@ -56,15 +57,15 @@ std::size_t quotedWordEnd(std::string_view line, std::size_t start) {
         throw BadLine{std::string(unterminated)};
     }
     const std::size_t end = start + 3;
-    if (end < line.size() && !isBlank(line[end])) {
+    if (end < line.size() && !isBlank(line[end]) && line[end] != '#') {
         throw BadLine{"quoted key " + std::string(line.substr(start, 3)) +
-                      " must be followed by whitespace"};
+                      " must be followed by whitespace or a comment"};
     }
     return end;
 }
 
 // The words of a line before its comment. A quoted character is a word of its own, which is
-// how ' ' and '#' can be typed.
+// how ' ' and '#' can be typed; any other '#' ends the words.
 std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t start = 0;
@@ -79,16 +80,11 @@ std::vector<std::string_view> splitWords(std::string_view line) {
         if (line[start] == '\'') {
             end = quotedWordEnd(line, start);
         } else {
-            while (end < line.size() && !isBlank(line[end])) {
+            while (end < line.size() && !isBlank(line[end]) && line[end] != '#') {
                 ++end;
             }
         }
-        const std::string_view word = line.substr(start, end - start);
-        if (word.front() != '\'' && word.find('#') != std::string_view::npos) {
-            throw BadLine{"'#' inside " + quoted(word) +
-                          ": a comment needs whitespace before it, and the key is written '#'"};
-        }
-        words.push_back(word);
+        words.push_back(line.substr(start, end - start));
         start = end;
     }
 }
@@ -99,7 +95,7 @@ long long parseFrame(std::string_view word) {
     }
     const long long frame = decimalValue(word, maxFrameNumber + 1);
     if (frame > maxFrameNumber) {
-        throw BadLine{"frame " + std::string(word) + " is above the highest frame, " +
+        throw BadLine{"frame " + escapedExcerpt(word) + " is above the highest frame, " +
                       std::to_string(maxFrameNumber)};
     }
     return frame;
@@ -116,7 +112,7 @@ std::uint8_t parseCode(std::string_view word, std::size_t prefixLength) {
     }
     const long long code = decimalValue(digits, 256);
     if (code < 1 || code > 255) {
-        throw BadLine{std::string(word) + " is outside 1..255"};
+        throw BadLine{escapedExcerpt(word) + " is outside 1..255"};
     }
     return static_cast<std::uint8_t>(code);
 }
@@ -165,7 +161,7 @@ long long recordingValue(std::string_view word, std::size_t prefixLength, long l
 
 // The items of one frame line, added to the script.
 void parseItems(KeyScript& script, long long frame, const std::vector<std::string_view>& words,
-                int lineNumber) {
+                std::int64_t lineNumber) {
     for (std::size_t index = 1; index < words.size(); ++index) {
         const std::string_view word = words[index];
         if (word.starts_with(timeMarkPrefix)) {
@@ -249,6 +245,10 @@ void KeyScript::append(long long frame, Keystroke keystroke) {
     ++frames_.back().count;
 }
 
+std::span<const Keystroke> KeyScript::keysOf(const FrameKeys& keys) const {
+    return std::span(keystrokes_).subspan(keys.first, keys.count);
+}
+
 std::span<const Keystroke> KeyScript::keysFor(long long frame) const {
     const auto found = std::lower_bound(
         frames_.begin(), frames_.end(), frame,
@@ -256,10 +256,32 @@ std::span<const Keystroke> KeyScript::keysFor(long long frame) const {
     if (found == frames_.end() || found->frame != frame) {
         return {};
     }
-    return std::span(keystrokes_).subspan(found->first, found->count);
+    return keysOf(*found);
 }
 
-ScriptError::ScriptError(int line, const std::string& reason)
+const TimeMark* KeyScript::Cursor::timeMarkFor(long long frame) {
+    const std::vector<TimeMark>& marks = script_->timeMarks_;
+    while (nextTimeMark_ < marks.size() && marks[nextTimeMark_].frame < frame) {
+        ++nextTimeMark_;
+    }
+    if (nextTimeMark_ == marks.size() || marks[nextTimeMark_].frame != frame) {
+        return nullptr;
+    }
+    return &marks[nextTimeMark_];
+}
+
+std::span<const Keystroke> KeyScript::Cursor::keysFor(long long frame) {
+    const std::vector<FrameKeys>& frames = script_->frames_;
+    while (next_ < frames.size() && frames[next_].frame < frame) {
+        ++next_;
+    }
+    if (next_ == frames.size() || frames[next_].frame != frame) {
+        return {};
+    }
+    return script_->keysOf(frames[next_]);
+}
+
+ScriptError::ScriptError(std::int64_t line, const std::string& reason)
     : std::runtime_error("line " + std::to_string(line) + ": " + reason),
       line_(line),
       reason_(reason) {}
@@ -267,7 +289,7 @@ ScriptError::ScriptError(int line, const std::string& reason)
 KeyScript parseKeyScript(std::string_view text) {
     KeyScript script;
     long long lastFrame = 0;
-    int lineNumber = 0;
+    std::int64_t lineNumber = 0;
     std::size_t lineStart = 0;
     while (lineStart < text.size()) {
         const std::size_t newline = std::min(text.find('\n', lineStart), text.size());

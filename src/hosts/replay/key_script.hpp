@@ -24,13 +24,19 @@ template <typename Value>
 struct RecordingMark {
     long long frame;
     Value value;
-    int line;
+    std::int64_t line;
 };
 using TimeMark = RecordingMark<TimeUnits>;
 using GeneratorCheck = RecordingMark<std::uint32_t>;
 
 // The keystrokes a replay types, frame by frame, and a recording's marks.
 class KeyScript {
+    struct FrameKeys {
+        long long frame;
+        std::size_t first;  // index into keystrokes_
+        std::size_t count;
+    };
+
 public:
     // Adds a keystroke typed at `frame` after those added before. Throws std::invalid_argument
     // for a frame outside 1..maxFrameNumber or before the last frame added.
@@ -49,12 +55,25 @@ public:
     // The last frame the script says anything about; 0 for an empty script.
     long long lastFrame() const;
 
-private:
-    struct FrameKeys {
-        long long frame;
-        std::size_t first;  // index into keystrokes_
-        std::size_t count;
+    // Goes through the frames in order, as a run does, finding each frame's keystrokes and
+    // time mark in constant time.
+    class Cursor {
+    public:
+        explicit Cursor(const KeyScript& script) : script_(&script) {}
+        // The keystrokes typed at `frame`, which is later than the frame asked for before.
+        std::span<const Keystroke> keysFor(long long frame);
+        // The time mark of `frame`, if it has one; frames are asked for in order, as above.
+        const TimeMark* timeMarkFor(long long frame);
+
+    private:
+        const KeyScript* script_;
+        std::size_t next_ = 0;          // the first entry of frames_ not yet passed
+        std::size_t nextTimeMark_ = 0;  // the same in timeMarks_
     };
+
+private:
+    std::span<const Keystroke> keysOf(const FrameKeys& keys) const;
+
     std::vector<FrameKeys> frames_;  // one entry per frame with keystrokes, in frame order
     std::vector<Keystroke> keystrokes_;
     std::optional<TimeMark> start_;
@@ -62,16 +81,17 @@ private:
     std::vector<GeneratorCheck> generatorChecks_;
 };
 
-// A wrong script line. what() reads "line N: reason".
+// A wrong script line. what() reads "line N: reason"; the reason quotes the input only in short,
+// escaped excerpts.
 class ScriptError : public std::runtime_error {
 public:
-    ScriptError(int line, const std::string& reason);
+    ScriptError(std::int64_t line, const std::string& reason);
 
-    int line() const { return line_; }
+    std::int64_t line() const { return line_; }
     const std::string& reason() const { return reason_; }
 
 private:
-    int line_;
+    std::int64_t line_;
     std::string reason_;
 };
 
@@ -79,7 +99,7 @@ private:
 //
 //     # frame  keystrokes, in the order they are typed
 //     3        enter
-//     120      right right up   # a comment may follow after whitespace
+//     120      right right up   # a comment
 //
 // A frame line is a frame number (decimal digits, 1..maxFrameNumber, leading zeros allowed) and
 // one or more key words, all separated by spaces or tabs. Frame numbers never go back; lines of
@@ -92,8 +112,8 @@ private:
 // A recording's frame lines may also hold, once per frame each, at:U (the frame starts at U
 // units since the midnight before the run, U decimal) and rng:S (the generator holds S after
 // the frame, 0..16777215), and need no keystroke then; frame 0 holds only the start, at:U.
-// A '#' opens a comment only at the start of a word: a '#' inside a word, as in enter#x, is an
-// error, as is a quoted character running into the next word. Lines may end in "\r\n".
+// A '#' outside quotes starts a comment, also right after a word (5 enter#x, 2 'a'#x); a quoted
+// character running into anything else is an error. Lines may end in "\r\n".
 // Throws ScriptError for the first wrong line.
 KeyScript parseKeyScript(std::string_view text);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -9,12 +10,13 @@ namespace zemrak {
 // at the line of this mark. what() says what was expected and found.
 class RecordingMismatch : public std::runtime_error {
 public:
-    RecordingMismatch(int line, const std::string& what) : std::runtime_error(what), line_(line) {}
+    RecordingMismatch(std::int64_t line, const std::string& what)
+        : std::runtime_error(what), line_(line) {}
 
-    int line() const { return line_; }
+    std::int64_t line() const { return line_; }
 
 private:
-    int line_;
+    std::int64_t line_;
 };
 
 }  // namespace zemrak

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +21,8 @@ struct RecordingEnd {
         gameStopped,  // the game refused a placement, as in the session
     };
     Kind kind = Kind::lastFrame;
-    std::string reason;  // for the last two: what went wrong
-    int line = 0;        // for noLongerReplays: the recording's line
+    std::string reason;     // for the last two: what went wrong
+    std::int64_t line = 0;  // for noLongerReplays: the recording's line
 };
 
 // What a frame, or the exit sequence, showed and sounded when it was played.

@@ -5,13 +5,14 @@
 #include <cstddef>
 
 #include "hosts/replay/key_script.hpp"
+#include "hosts/shared/escaped_text.hpp"
 
 namespace zemrak {
 namespace {
 
-enum class Option { start, frames, trace, png, pngFrames, wav, help };
+enum class Option { start, frames, trace, png, pngFrames, wav, help, version };
 
-constexpr std::array<std::pair<std::string_view, Option>, 7> optionNames{{
+constexpr std::array<std::pair<std::string_view, Option>, 8> optionNames{{
     {"--start", Option::start},
     {"--frames", Option::frames},
     {"--trace", Option::trace},
@@ -19,10 +20,15 @@ constexpr std::array<std::pair<std::string_view, Option>, 7> optionNames{{
     {"--png-frames", Option::pngFrames},
     {"--wav", Option::wav},
     {"--help", Option::help},
+    {"--version", Option::version},
 }};
 
+bool takesNoValue(Option option) {
+    return option == Option::help || option == Option::version;
+}
+
 std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return "'" + escapedExcerpt(text) + "'";
 }
 
 bool isDigit(char c) {
@@ -106,6 +112,9 @@ void apply(ReplayOptions& options, Option option, std::string_view value) {
             options.tracePath = std::string(value);
             break;
         case Option::png:
+            if (value == "-") {
+                throw UsageError("--png needs a folder: pictures do not go to standard output");
+            }
             options.pngDir = std::string(value);
             break;
         case Option::pngFrames:
@@ -120,6 +129,9 @@ void apply(ReplayOptions& options, Option option, std::string_view value) {
             break;
         case Option::help:
             options.help = true;
+            break;
+        case Option::version:
+            options.version = true;
             break;
     }
 }
@@ -140,7 +152,7 @@ FrameList FrameList::parse(std::string_view text) {
         const long long hi =
             dash == std::string_view::npos ? lo : listedFrame(item.substr(dash + 1), text);
         if (lo > hi) {
-            throw UsageError("frame list " + quoted(text) + ": range " + std::string(item) +
+            throw UsageError("frame list " + quoted(text) + ": range " + escapedExcerpt(item) +
                              " runs backwards");
         }
         list.ranges_.emplace_back(lo, hi);
@@ -173,9 +185,17 @@ ReplayOptions parseReplayOptions(std::span<const std::string_view> args) {
     ReplayOptions options;
     std::array<bool, optionNames.size()> given{};
     std::optional<std::string_view> script;
+    bool optionsEnded = false;
     for (std::size_t index = 0; index < args.size(); ++index) {
         const std::string_view arg = args[index];
-        if (arg == "-" || !arg.starts_with('-')) {
+        if (arg == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+            if (arg.empty()) {
+                throw UsageError("an empty argument where SCRIPT was expected");
+            }
             if (script) {
                 throw UsageError("more than one SCRIPT: " + quoted(*script) + " and " +
                                  quoted(arg));
@@ -196,22 +216,33 @@ ReplayOptions parseReplayOptions(std::span<const std::string_view> args) {
         }
         given[slot] = true;
         const Option option = known->second;
-        std::string_view value;
-        if (option == Option::help) {
+        if (takesNoValue(option)) {
             if (equals != std::string_view::npos) {
-                throw UsageError("--help takes no value");
+                throw UsageError(std::string(name) + " takes no value");
             }
-        } else if (equals != std::string_view::npos) {
+            apply(options, option, {});
+            continue;
+        }
+        std::string_view value;
+        if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
         } else if (index + 1 < args.size()) {
-            value = args[++index];
+            // An option is not taken for a value: --trace --png d is a trace without its file.
+            const std::string_view next = args[index + 1];
+            if (next.starts_with('-') && next != "-") {
+                throw UsageError(std::string(name) + " needs a value, not the option " +
+                                 quoted(next) + " (write " + std::string(name) +
+                                 "=VALUE for a value starting with '-')");
+            }
+            value = next;
+            ++index;
         }
-        if (option != Option::help && value.empty()) {
+        if (value.empty()) {
             throw UsageError(std::string(name) + " needs a value");
         }
         apply(options, option, value);
     }
-    if (options.help) {
+    if (options.help || options.version) {
         return options;
     }
     if (!script) {
@@ -225,7 +256,7 @@ ReplayOptions parseReplayOptions(std::span<const std::string_view> args) {
 }
 
 std::string_view replayUsage() {
-    return "Usage: zemrak-replay [options] SCRIPT\n"
+    return "Usage: zemrak-replay [options] [--] SCRIPT\n"
            "Plays ZEMRAK without a window, typing the keystrokes of the key script SCRIPT\n"
            "(- reads it from standard input).\n"
            "\n"
@@ -234,13 +265,17 @@ std::string_view replayUsage() {
            "  --trace FILE           write the trace to FILE (- for standard output)\n"
            "  --png DIR              write a screenshot of every frame into DIR\n"
            "  --png-frames LIST      only of these frames, such as 1,5,40-60\n"
-           "  --wav FILE             write the speaker's sound to FILE\n"
+           "  --wav FILE             write the speaker's sound to FILE (- for standard output)\n"
            "  --help                 show this text\n"
+           "  --version              show the version\n"
            "\n"
            "A script line is a frame number and the keys typed at that frame, such as\n"
            "  120  right right up   # a comment\n"
            "Keys: right left up down enter space esc, 'c' for a printable character,\n"
-           "char:N and ext:N for character N or extended key N (1..255).\n";
+           "char:N and ext:N for character N or extended key N (1..255).\n"
+           "\n"
+           "Exit status: 0 after a normal run, 1 when the display refused a placement,\n"
+           "2 for a bad command line or script, 3 when an output cannot be written.\n";
 }
 
 }  // namespace zemrak

@@ -38,10 +38,12 @@ struct ReplayOptions {
     std::optional<FrameList> pngFrames;  // only given together with pngDir
     std::optional<std::string> wavPath;
     bool help = false;
+    bool version = false;
 };
 
-// Reads the arguments after the program name. Options take their value as the next argument or
-// after '='; each may appear once. SCRIPT is required unless --help is given. Throws UsageError.
+// Reads the arguments after the program name. Options take their value as the next argument,
+// which must not look like an option, or after '='; each may appear once, and "--" ends them.
+// SCRIPT is required unless --help or --version is given. Throws UsageError.
 ReplayOptions parseReplayOptions(std::span<const std::string_view> args);
 
 std::string_view replayUsage();

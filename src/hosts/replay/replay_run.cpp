@@ -1,116 +1,133 @@
 #include "hosts/replay/replay_run.hpp"
 
 #include <algorithm>
-#include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
-#include <string>
-#include <utility>
+#include <vector>
 
 #include "hosts/replay/recording_mismatch.hpp"
 #include "hosts/replay/replay_session.hpp"
-#include "hosts/shared/png_writer.hpp"
+#include "hosts/replay/run_sound.hpp"
+#include "hosts/replay/standard_streams.hpp"
+#include "hosts/shared/escaped_text.hpp"
 #include "hosts/shared/trace.hpp"
-#include "hosts/shared/wav_writer.hpp"
 #include "platform/fatal_error.hpp"
-#include "platform/tone_synth.hpp"
 
 namespace zemrak {
 
 namespace {
 
-std::string pngPath(const std::string& directory, long long frame) {
-    std::string number = std::to_string(frame);
-    if (number.size() < 6) {
-        number.insert(0, 6 - number.size(), '0');
-    }
-    return (std::filesystem::path(directory) / ("frame-" + number + ".png")).string();
-}
+// A moment of the run with a trace line: 0 after start-up, then each frame, then the exit.
+struct Moment {
+    long long frame;
+    bool exit;
+};
 
-constexpr int wavSampleRateHz = 48000;
+using Observer = std::function<void(Moment, const std::vector<ToneStart>&)>;
 
-// The run's tones as the game's speaker would sound them, from the run's first moment to a
-// tenth of a second after its end.
-void writeRunWav(const std::string& path, const std::vector<ToneStart>& tones, TimeUnits start,
-                 TimeUnits end) {
-    ToneSynth synth(wavSampleRateHz);
-    for (ToneStart tone : tones) {
-        tone.start -= start;
-        synth.add(sampledTone(tone, wavSampleRateHz));
-        end = std::max(end, tone.start + start + tone.length);
-    }
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(
-        sampleIndexAt(end - start, wavSampleRateHz) + wavSampleRateHz / 10));
-    synth.render(samples);
-    writeWav(path, samples, wavSampleRateHz);
-}
+// What stopped a run before its end: the display refusing a placement, or a recording that no
+// longer replays.
+struct Stop {
+    std::optional<FatalError> refusal;
+    std::optional<RecordingMismatch> mismatch;
+};
 
-bool wantsPng(const ReplayOptions& options, long long frame) {
-    return options.pngDir && (!options.pngFrames || options.pngFrames->contains(frame));
-}
-
-}  // namespace
-
-int runReplay(const ReplayOptions& options, KeyScript script, std::ostream* trace,
-              std::ostream& errors) {
-    ReplaySession session(options.startHundredths, std::move(script));
-    if (options.pngDir) {
-        std::filesystem::create_directories(*options.pngDir);
-    }
-    const TimeUnits start = session.host().now();
-    std::vector<ToneStart> played;
-    // The lines are only made when they are wanted: hashing the screen is most of a frame's cost.
-    const auto writeLine = [trace](auto makeLine) {
-        if (trace != nullptr) {
-            *trace << makeLine() << '\n';
-        }
-    };
-    const auto takeTones = [&] {
-        std::vector<ToneStart> tones = session.host().takeTones();
-        if (options.wavPath) {
-            played.insert(played.end(), tones.begin(), tones.end());
-        }
-        return tones;
-    };
-
+// Start-up, then frames until Esc ends the loop (then the exit sequence) or until the last
+// frame has ended; a recording's check of a frame comes after the frame is observed.
+Stop play(ReplaySession& session, long long frames, const Observer& observe) {
     try {
         session.startUp();
-        const std::vector<ToneStart> tones = takeTones();
-        writeLine([&] { return frameTraceLine(0, session.game(), tones); });
+        observe({0, false}, session.host().takeTones());
         bool escape = false;
-        for (long long frame = 1; frame <= options.frames && !escape; ++frame) {
+        for (long long frame = 1; frame <= frames && !escape; ++frame) {
             escape = session.runFrame();
-            const std::vector<ToneStart> frameTones = takeTones();
-            writeLine([&] { return frameTraceLine(frame, session.game(), frameTones); });
-            if (wantsPng(options, frame)) {
-                writePagePng(pngPath(*options.pngDir, frame),
-                             session.game().platform.display.shownPage());
-            }
+            observe({frame, false}, session.host().takeTones());
             session.checkGenerator(frame);
         }
         if (escape) {
             session.closeGame();
-            const std::vector<ToneStart> exitTones = takeTones();
-            writeLine([&] { return exitTraceLine(session.game(), exitTones); });
+            observe({frames, true}, session.host().takeTones());
         }
-    } catch (const FatalError& error) {
-        if (trace != nullptr) {
-            trace->flush();
-        }
-        errors << error.what() << '\n' << FatalError::farewell << '\n';
-        return 1;
+    } catch (const FatalError& refusal) {
+        return {refusal, std::nullopt};
     } catch (const RecordingMismatch& mismatch) {
-        if (trace != nullptr) {
-            trace->flush();
-        }
-        errors << "zemrak-replay: " << options.scriptPath << ':' << mismatch.line()
-               << ": the recording no longer replays: " << mismatch.what() << '\n';
+        return {std::nullopt, mismatch};
+    }
+    return {};
+}
+
+// How long the run's sound is, found by playing the run once without outputs: cheap beside
+// rendering the sound, and it lets the WAV header be right from its first byte. A run whose
+// sound would not fit in a WAV file is known to be one as soon as it passes the limit.
+std::int64_t soundSamples(const ReplayOptions& options, const KeyScript& script) {
+    ReplaySession session(options.startHundredths, script);
+    const TimeUnits start = session.host().now();
+    TimeUnits end = start;
+    struct TooLong {};
+    try {
+        play(session, options.frames, [&](Moment, const std::vector<ToneStart>& tones) {
+            end = std::max(end, session.host().now());
+            for (const ToneStart& tone : tones) {
+                end = std::max(end, tone.start + tone.length);
+            }
+            if (RunSound::samplesFor(start, end) > WavWriter::maxSamples) {
+                throw TooLong{};
+            }
+        });
+    } catch (const TooLong&) {
+    }
+    end = std::max(end, session.host().now());
+    return RunSound::samplesFor(start, end);
+}
+
+}  // namespace
+
+int runReplay(const ReplayOptions& options, const KeyScript& script, ReplayOutputs& outputs,
+              std::ostream& errors) {
+    ReplaySession session(options.startHundredths, script);
+    std::optional<RunSound> sound;
+    if (outputs.wav) {
+        sound.emplace(session.host().now(), soundSamples(options, script), outputs.wav->stream(),
+                      outputs.wav->name());
+    }
+    const Stop stop =
+        play(session, options.frames, [&](Moment moment, const std::vector<ToneStart>& tones) {
+            Game& game = session.game();
+            if (outputs.trace) {
+                // Making a line hashes the screen, most of a frame's cost: only when wanted.
+                outputs.trace->writeLine(moment.exit ? exitTraceLine(game, tones)
+                                                     : frameTraceLine(moment.frame, game, tones));
+                // The first line shows at once whether the trace can be written at all.
+                if (moment.frame == 0) {
+                    outputs.trace->flush();
+                }
+            }
+            if (outputs.png && !moment.exit && moment.frame > 0 &&
+                outputs.png->wants(moment.frame)) {
+                outputs.png->write(moment.frame, game.platform.display.shownPage());
+            }
+            if (sound) {
+                sound->play(tones, session.host().now());
+            }
+        });
+    if (sound) {
+        sound->finish();
+        outputs.wav->finish();
+    }
+    if (outputs.trace) {
+        outputs.trace->close();
+    }
+    if (stop.refusal) {
+        errors << stop.refusal->what() << '\n' << FatalError::farewell << '\n';
+        return 1;
+    }
+    if (stop.mismatch) {
+        errors << "zemrak-replay: "
+               << escapedExcerpt(scriptName(options.scriptPath), nameExcerptBytes) << ':'
+               << stop.mismatch->line()
+               << ": the recording no longer replays: " << stop.mismatch->what() << '\n';
         return 4;
-    }
-    if (trace != nullptr) {
-        trace->flush();
-    }
-    if (options.wavPath) {
-        writeRunWav(*options.wavPath, played, start, session.host().now());
     }
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "hosts/replay/key_script.hpp"
 #include "hosts/replay/recording_mismatch.hpp"
 
 namespace zemrak {

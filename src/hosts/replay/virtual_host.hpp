@@ -3,12 +3,11 @@
 #include <span>
 #include <vector>
 
+#include "hosts/replay/key_script.hpp"
 #include "platform/host.hpp"
 #include "platform/keyboard_buffer.hpp"
 
 namespace zemrak {
-
-class KeyScript;
 
 // A host whose time moves only when the game waits, and whose keys come from a script, so
 // that a run is a pure function of its start time and its keys.
@@ -32,7 +31,7 @@ public:
 
 private:
     TimeUnits now_;
-    const KeyScript& script_;
+    KeyScript::Cursor script_;
     long long frame_ = 0;
     std::vector<ToneStart> tones_;
     TimeUnits shownAt_ = 0;

@@ -14,9 +14,9 @@ struct GameOptions {
     bool fullscreen = false;
     bool squarePixels = false;
     bool mute = false;
-    std::optional<std::string> recordPath;  // "-" for standard output, as for the trace
-    std::optional<std::string> tracePath;
-    std::optional<std::string> watchPath;
+    std::optional<std::string> recordPath{};  // "-" for standard output, as for the trace
+    std::optional<std::string> tracePath{};
+    std::optional<std::string> watchPath{};
 };
 
 struct CommandLine {

@@ -11,6 +11,7 @@
 
 #include "core/game.hpp"
 #include "hosts/sdl/command_line.hpp"
+#include "hosts/sdl/muted_stderr.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_events.hpp"
 #include "hosts/sdl/sdl_host.hpp"
@@ -36,7 +37,13 @@ constexpr int exitNoLongerReplays = 4;
 class SdlVideoSystem {
 public:
     SdlVideoSystem() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        int started = 0;
+        {
+            // Without a display, libwayland says so on its own before SDL moves on.
+            const MutedStandardError muted;
+            started = SDL_Init(SDL_INIT_VIDEO);
+        }
+        if (started != 0) {
             throw NoWindow(SDL_GetError());
         }
         // With no display SDL quietly picks its offscreen driver, which shows nothing.
@@ -93,7 +100,7 @@ int play(const GameOptions& options) {
     try {
         files.emplace(options, stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
                       std::cerr);
-    } catch (const OutputError& error) {
+    } catch (const WriteError& error) {
         std::cerr << "zemrak: " << error.what() << '\n';
         return exitOutputFailed;
     }

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
+#include "hosts/shared/escaped_text.hpp"
 #include "hosts/shared/png_writer.hpp"
+#include "hosts/shared/staged_file.hpp"
+#include "hosts/shared/write_error.hpp"
 
 namespace zemrak {
 
@@ -14,6 +16,8 @@ namespace {
 
 constexpr int screenshotScaleX = 5;
 constexpr int screenshotScaleY = 6;
+// Far more than F12 can be pressed in one second.
+constexpr int namesPerSecond = 10000;
 
 }  // namespace
 
@@ -24,16 +28,36 @@ std::string screenshotFileName(const std::tm& localTime) {
     return std::string(name.data(), length);
 }
 
+std::filesystem::path writeScreenshot(const Page& page, const std::filesystem::path& folder,
+                                      const std::tm& localTime) {
+    std::filesystem::path first = folder / screenshotFileName(localTime);
+    StagedFile file(first);
+    encodePagePng(file, page, screenshotScaleX, screenshotScaleY);
+    if (file.publishUnlessTaken(first)) {
+        return first;
+    }
+    const std::string stem = first.stem().string();
+    for (int number = 2; number <= namesPerSecond; ++number) {
+        std::filesystem::path name = folder / (stem + "-" + std::to_string(number) + ".png");
+        if (file.publishUnlessTaken(name)) {
+            return name;
+        }
+    }
+    throw WriteError(first.string(), "every name for this second is taken");
+}
+
 void saveScreenshot(const Page& page) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string name = screenshotFileName(local);
     try {
-        writePagePng(name, page, screenshotScaleX, screenshotScaleY);
+        const std::filesystem::path saved = writeScreenshot(page, ".", local);
         std::error_code noFolder;
-        const std::filesystem::path where = std::filesystem::absolute(name, noFolder);
-        std::cerr << "zemrak: screenshot saved to " << (noFolder ? name : where.string()) << '\n';
+        const std::filesystem::path where = std::filesystem::absolute(saved, noFolder);
+        std::cerr << "zemrak: screenshot saved to "
+                  << escapedExcerpt((noFolder ? saved : where.lexically_normal()).string(),
+                                    nameExcerptBytes)
+                  << '\n';
     } catch (const std::exception& error) {
         std::cerr << "zemrak: no screenshot: " << error.what() << '\n';
     }

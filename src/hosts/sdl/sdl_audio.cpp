@@ -2,13 +2,11 @@
 
 #include <iostream>
 
+#include "hosts/sdl/muted_stderr.hpp"
+
 namespace zemrak {
 
 std::unique_ptr<AudioOutput> AudioOutput::open(const TimeOfDayClock& clock) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::cerr << "zemrak: no sound: " << SDL_GetError() << '\n';
-        return nullptr;
-    }
     auto output = std::make_unique<AudioOutput>(clock);
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRateHz;
@@ -17,11 +15,18 @@ std::unique_ptr<AudioOutput> AudioOutput::open(const TimeOfDayClock& clock) {
     wanted.samples = bufferSamples;
     wanted.callback = &AudioOutput::fillCallback;
     wanted.userdata = output.get();
-    SDL_AudioSpec obtained{};
-    // No changes allowed: SDL converts to whatever the device wants, so the samples stay ours.
-    output->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    {
+        // Without a sound device ALSA prints a page of its own diagnostics.
+        const MutedStandardError muted;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec obtained{};
+            // No changes allowed: SDL converts to whatever the device wants, so the samples
+            // stay ours.
+            output->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        }
+    }
     if (output->device_ == 0) {
-        std::cerr << "zemrak: no sound: " << SDL_GetError() << '\n';
+        std::cerr << "zemrak: no sound, the game plays silent: " << SDL_GetError() << '\n';
         return nullptr;
     }
     SDL_PauseAudioDevice(output->device_, 0);

@@ -64,7 +64,17 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             keyboard().typeText(event.text.text, keyTime());
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            for (const PadKey& key : gamepads_.handle(event)) {
+                padKey(key);
+            }
+            break;
         case SDL_WINDOWEVENT:
+            // A key let go in another window sends no release here.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keyboard().focusLost();
             }
@@ -91,6 +101,14 @@ void SdlHost::keyDown(const SDL_KeyboardEvent& key) {
             break;
         case HostCommand::none:
             break;
+    }
+}
+
+void SdlHost::padKey(const PadKey& key) {
+    if (key.pressed) {
+        keyboard().press(key.id, KeyPress{key.key}, keyTime());
+    } else {
+        keyboard().release(key.id, keyTime());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "hosts/sdl/gamepads.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_video.hpp"
 #include "hosts/shared/live_host.hpp"
@@ -11,8 +12,8 @@
 
 namespace zemrak {
 
-// The game's machine made of SDL: the window, the keyboard, the sound device and the time of
-// day. Events are handled whenever the game waits or asks for keys.
+// The game's machine made of SDL: the window, the keyboard, game controllers, the sound device
+// and the time of day. Events are handled whenever the game waits or asks for keys.
 class SdlHost final : public LiveHost {
 public:
     // Without `audio` the game plays silent, with the same timing.
@@ -31,10 +32,13 @@ private:
     void playTone(const ToneStart& tone) override;
     void handleEvent(const SDL_Event& event);
     void keyDown(const SDL_KeyboardEvent& key);
+    // A controller's press types what the key it stands for types, with the same repeat.
+    void padKey(const PadKey& key);
 
     Video& video_;
     AudioOutput* audio_;
     const TimeOfDayClock& clock_;
+    Gamepads gamepads_;
 };
 
 }  // namespace zemrak

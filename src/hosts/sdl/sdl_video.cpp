@@ -1,10 +1,13 @@
 #include "hosts/sdl/sdl_video.hpp"
 
+#include <algorithm>
+#include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "hosts/sdl/window_size.hpp"
 #include "platform/palette.hpp"
 
 namespace zemrak {
@@ -15,12 +18,31 @@ namespace {
     throw NoWindow(std::string(what) + ": " + SDL_GetError());
 }
 
-int defaultScale(bool squarePixels) {
+std::optional<PixelSize> usableDesktop() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        return 2;
+        return std::nullopt;
     }
-    return comfortableScale({usable.w, usable.h}, squarePixels);
+    return PixelSize{usable.w, usable.h};
+}
+
+// The scale asked for, or the largest that fits the desktop when it does not.
+int startingScale(const GameOptions& options) {
+    const std::optional<PixelSize> desktop = usableDesktop();
+    if (options.windowScale == 0) {
+        return desktop ? comfortableScale(*desktop, options.squarePixels) : 2;
+    }
+    if (!desktop) {
+        return options.windowScale;
+    }
+    const int scale = scaleWithin(options.windowScale, *desktop, options.squarePixels);
+    if (scale != options.windowScale) {
+        const PixelSize asked = windowSize(options.windowScale, options.squarePixels);
+        std::cerr << "zemrak: a window of scale " << options.windowScale << " (" << asked.width
+                  << " x " << asked.height << ") does not fit the desktop (" << desktop->width
+                  << " x " << desktop->height << "); it opens at scale " << scale << '\n';
+    }
+    return scale;
 }
 
 bool byteChannel(Uint32 mask) {
@@ -48,8 +70,7 @@ Video::Video(const GameOptions& options) : squarePixels_(options.squarePixels) {
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    const int scale = options.windowScale != 0 ? options.windowScale : defaultScale(squarePixels_);
-    const PixelSize size = windowSize(scale, squarePixels_);
+    const PixelSize size = windowSize(startingScale(options), squarePixels_);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -64,6 +85,7 @@ Video::Video(const GameOptions& options) : squarePixels_(options.squarePixels) {
     if (SDL_GetWindowSurface(window_.get()) == nullptr) {
         refuse("no window surface");
     }
+    measure();
     draw(true);
 }
 
@@ -75,12 +97,14 @@ void Video::show(const Page& page) {
 void Video::toggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    measure();
     draw(true);
 }
 
 void Video::handle(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        measure();
         draw(true);
     }
 }
@@ -99,19 +123,31 @@ void Video::refreshOverlay() {
     }
 }
 
+void Video::measure() {
+    if (const std::optional<PixelSize> real = realWindowSize(window_.get())) {
+        realSize_ = *real;
+    } else {
+        SDL_GetWindowSize(window_.get(), &realSize_.width, &realSize_.height);
+    }
+}
+
 void Video::draw(bool whole) {
     SDL_Surface* window = SDL_GetWindowSurface(window_.get());
     if (window == nullptr) {
         return;
     }
-    if (window != surface_ || !scaler_ || scaler_->output() != PixelSize{window->w, window->h}) {
-        if (!prepare(window)) {
+    // SDL's surface has the size SDL believes the window has; the picture is laid out for the
+    // part of it that the window really shows.
+    const PixelSize shows{std::min(window->w, realSize_.width),
+                          std::min(window->h, realSize_.height)};
+    if (window != surface_ || !scaler_ || scaler_->output() != shows) {
+        if (!prepare(window, shows)) {
             return;
         }
         whole = true;
     }
     SDL_Surface& target = staging_ ? *staging_ : *window;
-    PixelRect changed{0, 0, window->w, window->h};
+    PixelRect changed{0, 0, shows.width, shows.height};
     if (whole) {
         scaler_->drawAll(shown_, pixelsOf(target), target.pitch / 4);
     } else {
@@ -133,7 +169,7 @@ void Video::draw(bool whole) {
     SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
 }
 
-bool Video::prepare(SDL_Surface* window) {
+bool Video::prepare(SDL_Surface* window, PixelSize shows) {
     surface_ = nullptr;
     scaler_.reset();
     staging_.reset();
@@ -149,8 +185,7 @@ bool Video::prepare(SDL_Surface* window) {
     for (std::size_t i = 0; i < colours.size(); ++i) {
         colours[i] = SDL_MapRGB(format, egaPalette[i].r, egaPalette[i].g, egaPalette[i].b);
     }
-    scaler_.emplace(PixelSize{window->w, window->h}, squarePixels_, colours,
-                    SDL_MapRGB(format, 0, 0, 0));
+    scaler_.emplace(shows, squarePixels_, colours, SDL_MapRGB(format, 0, 0, 0));
     surface_ = window;
     return true;
 }

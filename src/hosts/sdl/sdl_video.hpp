@@ -53,11 +53,15 @@ private:
     // Draws what the shown page changed; `whole` draws the window afresh, the black around the
     // picture too.
     void draw(bool whole);
-    // Makes the scaler for this window surface; false if there is no memory for it.
-    bool prepare(SDL_Surface* window);
+    // Makes the scaler for the part `shows` of this window surface; false if there is no
+    // memory for it.
+    bool prepare(SDL_Surface* window, PixelSize shows);
+    // Notes the size the window really has.
+    void measure();
 
     bool squarePixels_;
     SdlPointer<SDL_Window> window_;
+    PixelSize realSize_;
     // The window surface the scaler was made for; SDL makes a new one when the size changes.
     SDL_Surface* surface_ = nullptr;
     // The pixels are drawn here first when the window's pixel format has channels of other

@@ -71,7 +71,7 @@ void SessionFiles::keepLastSession(const std::filesystem::path& folder, std::ost
     }
     try {
         lastSession_ = StreamFile::createUnshared(path.string(), programName, errors);
-    } catch (const OutputError& failure) {
+    } catch (const WriteError& failure) {
         errors << programName << ": " << failure.what() << ": the session is not kept\n";
         failed_ = true;
         return;

@@ -8,6 +8,7 @@
 #include "hosts/sdl/command_line.hpp"
 #include "hosts/shared/recording_writer.hpp"
 #include "hosts/shared/stream_file.hpp"
+#include "hosts/shared/write_error.hpp"
 
 namespace zemrak {
 
@@ -16,7 +17,7 @@ namespace zemrak {
 // write one is reported at once, on `errors`, without ending the game.
 class SessionFiles {
 public:
-    // Throws OutputError when the recording or the trace cannot be created. The last session
+    // Throws WriteError when the recording or the trace cannot be created. The last session
     // is not kept when the state folder cannot be made, nor while another game keeps its own
     // session there; the first is a failure, reported, the second only said.
     SessionFiles(const GameOptions& options,

@@ -41,6 +41,13 @@ int comfortableScale(PixelSize usableDesktop, bool squarePixels) {
     return std::max(1, std::min(byWidth, byHeight));
 }
 
+int scaleWithin(int asked, PixelSize usableDesktop, bool squarePixels) {
+    const PixelSize shape = pictureShape(squarePixels);
+    const int fitting =
+        std::min(usableDesktop.width / shape.width, usableDesktop.height / shape.height);
+    return std::max(1, std::min(asked, fitting));
+}
+
 PixelRect fitPicture(PixelSize output, bool squarePixels) {
     const PixelSize shape = pictureShape(squarePixels);
     PixelSize fitted;

@@ -28,6 +28,10 @@ PixelSize windowSize(int scale, bool squarePixels);
 // The largest whole scale whose window takes at most 85% of the usable desktop, at least 1.
 int comfortableScale(PixelSize usableDesktop, bool squarePixels);
 
+// The scale asked for, or the largest whole scale whose window fits the usable desktop when that
+// one does not, at least 1.
+int scaleWithin(int asked, PixelSize usableDesktop, bool squarePixels);
+
 // The largest rectangle of the picture's shape that fits the output, centred in it.
 PixelRect fitPicture(PixelSize output, bool squarePixels);
 

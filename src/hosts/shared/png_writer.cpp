@@ -5,18 +5,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "hosts/shared/write_error.hpp"
 #include "platform/palette.hpp"
 
 namespace zemrak {
 namespace {
 
-// What libpng said when it gave up. Trivially destructible, as everything alive while libpng
-// may jump back must be.
+// Why libpng gave up: the system's error when a write failed, else libpng's own words.
+// Trivially destructible, as everything alive while libpng may jump back must be.
 struct PngFailure {
+    std::FILE* file = nullptr;
+    int systemError = 0;
     char message[200] = "";
 };
 
@@ -26,11 +28,27 @@ struct PngFailure {
     png_longjmp(png, 1);
 }
 
+// libpng's own writer says only "Write Error"; this one keeps the reason.
+void writeToFile(png_structp png, png_bytep data, std::size_t length) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    if (std::fwrite(data, 1, length, failure->file) != length) {
+        failure->systemError = errno;
+        png_error(png, "write failed");
+    }
+}
+
+void flushFile(png_structp png) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    if (std::fflush(failure->file) != 0) {
+        failure->systemError = errno;
+        png_error(png, "write failed");
+    }
+}
+
 // libpng reports errors by a longjmp back into this function, which skips every destructor on
 // the way; so only plain locals live here and the caller owns the file and the pixel rows.
 // Returns false, with the failure filled in, when libpng gave up.
-bool encodePng(std::FILE* file, png_uint_32 width, png_uint_32 height, png_bytepp rows,
-               PngFailure& failure) {
+bool encodePng(png_uint_32 width, png_uint_32 height, png_bytepp rows, PngFailure& failure) {
     png_color palette[egaPalette.size()];
     for (std::size_t colour = 0; colour < egaPalette.size(); ++colour) {
         palette[colour] = {egaPalette[colour].r, egaPalette[colour].g, egaPalette[colour].b};
@@ -50,7 +68,7 @@ bool encodePng(std::FILE* file, png_uint_32 width, png_uint_32 height, png_bytep
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, nullptr, writeToFile, flushFile);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, static_cast<int>(egaPalette.size()));
@@ -61,17 +79,9 @@ bool encodePng(std::FILE* file, png_uint_32 width, png_uint_32 height, png_bytep
     return true;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::runtime_error writeFailure(const std::string& path, const std::string& reason) {
-    return std::runtime_error("cannot write PNG " + path + ": " + reason);
-}
-
 }  // namespace
 
-void writePagePng(const std::string& path, const Page& page, int scaleX, int scaleY) {
+void encodePagePng(StagedFile& file, const Page& page, int scaleX, int scaleY) {
     if (scaleX < 1 || scaleX > maxPngScale || scaleY < 1 || scaleY > maxPngScale) {
         throw std::invalid_argument("PNG scale " + std::to_string(scaleX) + "x" +
                                     std::to_string(scaleY) + " is outside 1.." +
@@ -97,19 +107,20 @@ void writePagePng(const std::string& path, const Page& page, int scaleX, int sca
         rows[y] = &widenedRows[y / static_cast<std::size_t>(scaleY) * width];
     }
 
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        throw writeFailure(path, std::strerror(errno));
-    }
     PngFailure failure;
-    if (!encodePng(file.get(), static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                   rows.data(), failure)) {
-        throw writeFailure(path, failure.message);
+    failure.file = file.stream();
+    if (!encodePng(static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), rows.data(),
+                   failure)) {
+        throw WriteError(file.finalPath().string(),
+                         failure.systemError != 0 ? systemReason(failure.systemError)
+                                                  : "libpng: " + std::string(failure.message));
     }
-    // Buffered data reaches the disk only now, so a full disk shows up here.
-    if (std::fclose(file.release()) != 0) {
-        throw writeFailure(path, std::strerror(errno));
-    }
+}
+
+void writePagePng(const std::filesystem::path& path, const Page& page, int scaleX, int scaleY) {
+    StagedFile file(path);
+    encodePagePng(file, page, scaleX, scaleY);
+    file.publish();
 }
 
 }  // namespace zemrak

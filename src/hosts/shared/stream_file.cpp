@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ostream>
+
+#include "hosts/shared/escaped_text.hpp"
+#include "hosts/shared/write_error.hpp"
 
 namespace zemrak {
 
@@ -14,8 +16,8 @@ namespace {
 
 constexpr int standardOutput = 1;
 
-OutputError openError(const std::string& path) {
-    return OutputError(path + ": " + std::strerror(errno));
+WriteError openError(const std::string& path) {
+    return WriteError(path, systemReason(errno));
 }
 
 int openForWriting(const std::string& path, int flags) {
@@ -49,7 +51,7 @@ std::unique_ptr<StreamFile> StreamFile::createUnshared(const std::string& path,
         throw openError(path);
     }
     if (::ftruncate(descriptor, 0) != 0) {
-        const OutputError error = openError(path);
+        const WriteError error = openError(path);
         ::close(descriptor);
         throw error;
     }
@@ -103,8 +105,9 @@ void StreamFile::finish() {
 
 void StreamFile::fail(int error) {
     failed_ = true;
-    errors_ << program_ << ": " << (path_ == "-" ? "standard output" : path_) << ": "
-            << std::strerror(error) << '\n';
+    errors_ << program_ << ": "
+            << (path_ == "-" ? "standard output" : escapedExcerpt(path_, nameExcerptBytes)) << ": "
+            << systemReason(error) << '\n';
 }
 
 }  // namespace zemrak

@@ -2,7 +2,6 @@
 
 #include <iosfwd>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -10,23 +9,17 @@
 
 namespace zemrak {
 
-// An output that cannot be written; what() reads "FILE: why".
-class OutputError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // A file written as a stream, a line at a time. Each line goes to the file in one write, so a
 // program killed at any moment leaves whole lines behind; sync() makes them last through a
 // power cut. A failure to write is reported at once, as "PROGRAM: FILE: why" on `errors`, and
-// ends the writing: the file keeps every line written before it.
+// ends the writing: the file keeps every line written before it. The program goes on.
 class StreamFile final : public LineSink {
 public:
-    // Creates or empties the file; "-" is standard output. Throws OutputError.
+    // Creates or empties the file; "-" is standard output. Throws WriteError.
     static std::unique_ptr<StreamFile> create(const std::string& path, std::string_view program,
                                               std::ostream& errors);
     // The same for a file that one program at a time may write: returns nothing, leaving the
-    // file as it is, while another holds it. Throws OutputError.
+    // file as it is, while another holds it. Throws WriteError.
     static std::unique_ptr<StreamFile> createUnshared(const std::string& path,
                                                       std::string_view program,
                                                       std::ostream& errors);

@@ -1,11 +1,12 @@
 #include "hosts/shared/wav_writer.hpp"
 
+#include <array>
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string_view>
-#include <vector>
+#include <utility>
+
+#include "hosts/shared/write_error.hpp"
 
 namespace zemrak {
 
@@ -13,52 +14,71 @@ namespace {
 
 constexpr std::uint32_t headerBytesAfterSize = 36;  // the header without "RIFF" and its size
 constexpr std::uint16_t bytesPerSample = 2;
+constexpr std::size_t headerBytes = 44;
+constexpr std::size_t samplesPerWrite = 4096;
 
 // RIFF numbers are little-endian whatever the machine is.
-void appendLittleEndian(std::vector<char>& bytes, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) {
-        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFFU));
+template <std::size_t size>
+void putLittleEndian(unsigned char*& at, std::uint32_t value) {
+    for (std::size_t i = 0; i < size; ++i) {
+        *at++ = static_cast<unsigned char>((value >> (8 * i)) & 0xFFU);
     }
 }
 
-void appendTag(std::vector<char>& bytes, std::string_view tag) {
-    bytes.insert(bytes.end(), tag.begin(), tag.end());
+void putTag(unsigned char*& at, std::string_view tag) {
+    for (const char c : tag) {
+        *at++ = static_cast<unsigned char>(c);
+    }
 }
 
 }  // namespace
 
-void writeWav(const std::string& path, std::span<const std::int16_t> samples, int sampleRateHz) {
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * bytesPerSample);
+WavWriter::WavWriter(std::FILE* out, std::string name, std::int64_t sampleCount, int sampleRateHz)
+    : out_(out), name_(std::move(name)), samplesLeft_(sampleCount) {
+    if (sampleCount < 0 || sampleCount > maxSamples) {
+        throw WriteError(name_, "the sound would pass the 4 GiB a WAV file can hold");
+    }
+    const auto dataBytes = static_cast<std::uint32_t>(sampleCount * bytesPerSample);
     const auto rate = static_cast<std::uint32_t>(sampleRateHz);
+    std::array<unsigned char, headerBytes> header{};
+    unsigned char* at = header.data();
+    putTag(at, "RIFF");
+    putLittleEndian<4>(at, headerBytesAfterSize + dataBytes);
+    putTag(at, "WAVE");
+    putTag(at, "fmt ");
+    putLittleEndian<4>(at, 16);  // the size of a PCM format block
+    putLittleEndian<2>(at, 1);   // PCM
+    putLittleEndian<2>(at, 1);   // mono
+    putLittleEndian<4>(at, rate);
+    putLittleEndian<4>(at, rate * bytesPerSample);  // bytes per second
+    putLittleEndian<2>(at, bytesPerSample);         // bytes per frame
+    putLittleEndian<2>(at, 8 * bytesPerSample);     // bits per sample
+    putTag(at, "data");
+    putLittleEndian<4>(at, dataBytes);
+    writeBytes(header.data(), header.size());
+}
 
-    std::vector<char> bytes;
-    bytes.reserve(headerBytesAfterSize + 8 + dataBytes);
-    appendTag(bytes, "RIFF");
-    appendLittleEndian(bytes, headerBytesAfterSize + dataBytes, 4);
-    appendTag(bytes, "WAVE");
-    appendTag(bytes, "fmt ");
-    appendLittleEndian(bytes, 16, 4);  // the size of a PCM format block
-    appendLittleEndian(bytes, 1, 2);   // PCM
-    appendLittleEndian(bytes, 1, 2);   // mono
-    appendLittleEndian(bytes, rate, 4);
-    appendLittleEndian(bytes, rate * bytesPerSample, 4);  // bytes per second
-    appendLittleEndian(bytes, bytesPerSample, 2);         // bytes per frame
-    appendLittleEndian(bytes, 8 * bytesPerSample, 2);     // bits per sample
-    appendTag(bytes, "data");
-    appendLittleEndian(bytes, dataBytes, 4);
-    for (const std::int16_t sample : samples) {
-        appendLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
+void WavWriter::write(std::span<const std::int16_t> samples) {
+    if (static_cast<std::int64_t>(samples.size()) > samplesLeft_) {
+        throw std::logic_error("more samples than the WAV header announced");
     }
+    samplesLeft_ -= static_cast<std::int64_t>(samples.size());
+    std::array<unsigned char, samplesPerWrite * bytesPerSample> bytes{};
+    while (!samples.empty()) {
+        const std::span<const std::int16_t> part =
+            samples.first(std::min(samples.size(), samplesPerWrite));
+        unsigned char* at = bytes.data();
+        for (const std::int16_t sample : part) {
+            putLittleEndian<2>(at, static_cast<std::uint16_t>(sample));
+        }
+        writeBytes(bytes.data(), part.size() * bytesPerSample);
+        samples = samples.subspan(part.size());
+    }
+}
 
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) {
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-    }
-    if (!file) {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
-        throw std::runtime_error("cannot write WAV " + path + ": " + reason);
+void WavWriter::writeBytes(const void* bytes, std::size_t size) {
+    if (std::fwrite(bytes, 1, size, out_) != size) {
+        throw WriteError(name_, systemReason(errno));
     }
 }
 

@@ -1,8 +1,8 @@
 'use strict';
 
-// The page around the game: it hands the game's pictures to the screen, the keys and the
-// audio output's requests to the game, and tells the player when the game has ended.
-// `window.zemrak` lets a test or a curious player look inside.
+// The page around the game: it hands the game's pictures to the screen, the keys, touches and
+// the audio output's requests to the game, keeps its buttons off the picture, and tells the
+// player when the game has ended. `window.zemrak` lets a test or a curious player look inside.
 const zemrakPage = (() => {
   const canvas = document.getElementById('screen');
   const squarePixels = new URLSearchParams(location.search).has('square-pixels');
@@ -12,8 +12,6 @@ const zemrakPage = (() => {
   let keyNameSlot = 0;
   const keyNameBytes = 64;  // for each of the key's two names
   const keyNameEncoder = new TextEncoder();
-  let sampleRateHz = 0;
-  let soundBlockSamples = 0;
   const frame = { onTitle: null, shipX: null, shipY: null, count: 0 };
   const tones = { started: 0, audible: 0 };
   let ended = false;
@@ -22,6 +20,14 @@ const zemrakPage = (() => {
   const wantsTrace = new URLSearchParams(location.search).has('trace');
   const recording = { name: 'zemrak.keys', lines: [] };
   const traceLines = [];
+  // The last frames, each with the moment it ended, the tones started in it and the blocks of
+  // sound rendered loud since the frame before; the tones started after the last frame are the
+  // exit cue's.
+  const keptFrames = 1000;
+  const loudLevel = 1000;
+  const recentFrames = [];
+  let tonesSinceFrame = [];
+  let loudBlocksSinceFrame = 0;
 
   function fit(width, height) {
     Module._zemrak_fit_picture(width, height, squarePixels ? 1 : 0, largestCanvas, fitSlot);
@@ -31,7 +37,13 @@ const zemrakPage = (() => {
   }
 
   const screen = createScreen(canvas, fit);
-  const sound = createSound();
+  const soundHint = document.getElementById('sound-hint');
+  const sound = createSound((waiting) => {
+    soundHint.hidden = !waiting;
+  });
+  // At the rate of the game's sound stream, which attach() confirms: ready before the game
+  // starts, so that its first tone is heard where the browser allows.
+  sound.prepare(48000);
 
   // Key names are short; a longer one would name no key the game knows anyway.
   function writeName(name, slot) {
@@ -64,16 +76,8 @@ const zemrakPage = (() => {
 
   const game = {
     running: () => host !== 0,
-    // The first key press or click lets the page make sound.
-    gesture() {
-      if (host !== 0 && !sound.started()) {
-        Module._zemrak_start_sound(host);
-        sound.start(sampleRateHz, soundBlockSamples, () => {
-          const block = Module._zemrak_render_sound(host) / 2;
-          return Module.HEAP16.subarray(block, block + soundBlockSamples);
-        });
-      }
-    },
+    // Where the browser waits for a key press, click or tap before the page may make sound.
+    gesture: () => sound.allow(),
     // The game sleeps between its steps, so its exports are called directly: ccall would take
     // that sleep for one of its own call and return a promise.
     keyDown(key, code, id, modifiers) {
@@ -87,9 +91,16 @@ const zemrakPage = (() => {
     toggleFullscreen,
   };
 
-  forwardKeys(game);
-  canvas.addEventListener('pointerdown', () => game.gesture());
   const fullscreenButton = document.getElementById('fullscreen');
+  forwardKeys(game);
+  forwardTouches(game, () => {
+    // Among the touch controls, beside the picture.
+    document.getElementById('actions').append(fullscreenButton);
+    if (fitSlot !== 0) {
+      screen.draw();
+    }
+  });
+  canvas.addEventListener('pointerdown', () => game.gesture());
   fullscreenButton.addEventListener('click', () => {
     game.gesture();
     toggleFullscreen();
@@ -97,13 +108,45 @@ const zemrakPage = (() => {
   });
   document.addEventListener('fullscreenchange', () => {
     fullscreenButton.textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
+    placeFullscreenButton();
   });
   document.getElementById('again').addEventListener('click', () => location.reload());
   window.addEventListener('resize', () => {
     if (fitSlot !== 0) {
       screen.draw();
+      placeFullscreenButton();
     }
   });
+
+  // The button never covers the picture: it goes in the black beside or below it where there is
+  // room, and otherwise shows on the title only. Among the touch controls it has a place of its
+  // own.
+  function placeFullscreenButton() {
+    if (document.body.classList.contains('touch') || fitSlot === 0) {
+      fullscreenButton.hidden = false;
+      return;
+    }
+    const scale = devicePixelRatio;
+    const place = fit(canvas.width, canvas.height);
+    const rightBar = canvas.clientWidth - (place.x + place.width) / scale;
+    const bottomBar = canvas.clientHeight - (place.y + place.height) / scale;
+    const margin = 8;
+    const style = fullscreenButton.style;
+    fullscreenButton.hidden = false;
+    const { offsetWidth: width, offsetHeight: height } = fullscreenButton;
+    if (rightBar >= width + 2 * margin) {
+      Object.assign(style, { top: `${margin}px`, bottom: '', right: `${margin}px` });
+    } else if (bottomBar >= height + 2 * margin) {
+      Object.assign(style, { top: '', bottom: `${margin}px`, right: `${margin}px` });
+    } else {
+      fullscreenButton.hidden = frame.onTitle === 0;
+    }
+  }
+
+  if ('serviceWorker' in navigator) {
+    // Once loaded, the game plays offline and can be installed.
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
 
   window.zemrak = {
     shownPage: () => screen.shownPage(),
@@ -111,17 +154,28 @@ const zemrakPage = (() => {
     sound: () => ({ tonesStarted: tones.started, tonesAudible: tones.audible,
       outputStarted: sound.started(), ...sound.counts() }),
     trace: () => traceLines.map((line) => `${line}\n`).join(''),
+    // The frames kept from frame `from` on: number, onTitle, shipX, shipY, atMs, tones
+    // (frequencyHz, audible) and loudBlocks.
+    frames: (from = 0) => recentFrames.filter((kept) => kept.number >= from),
+    tonesAfterLastFrame: () => [...tonesSinceFrame],
   };
 
   return {
-    attach(gameHost, paletteRgb, rateHz, blockSamples) {
+    attach(gameHost, paletteRgb, sampleRateHz, soundBlockSamples) {
       host = gameHost;
       fitSlot = Module._malloc(6 * 4);
       keyNameSlot = Module._malloc(2 * keyNameBytes);
-      sampleRateHz = rateHz;
-      soundBlockSamples = blockSamples;
       screen.setPalette(paletteRgb);
       canvas.focus();
+      placeFullscreenButton();
+      sound.open(sampleRateHz, () => {
+        const start = Module._zemrak_render_sound(host) / 2;
+        const block = Module.HEAP16.subarray(start, start + soundBlockSamples);
+        if (block.some((sample) => Math.abs(sample) > loudLevel)) {
+          ++loudBlocksSinceFrame;
+        }
+        return block;
+      }, () => Module._zemrak_start_sound(host));
     },
     detach() {
       host = 0;
@@ -133,9 +187,21 @@ const zemrakPage = (() => {
       if (audible) {
         ++tones.audible;
       }
+      tonesSinceFrame.push({ frequencyHz, audible });
     },
     noteFrame(onTitle, shipX, shipY) {
+      const phaseChanged = (onTitle === 0) !== (frame.onTitle === 0);
       Object.assign(frame, { onTitle, shipX, shipY, count: frame.count + 1 });
+      recentFrames.push({ number: frame.count, onTitle, shipX, shipY, atMs: performance.now(),
+        tones: tonesSinceFrame, loudBlocks: loudBlocksSinceFrame });
+      tonesSinceFrame = [];
+      loudBlocksSinceFrame = 0;
+      if (recentFrames.length > keptFrames) {
+        recentFrames.shift();
+      }
+      if (phaseChanged) {
+        placeFullscreenButton();
+      }
     },
     sessionBegan(recordingFileName) {
       recording.name = recordingFileName;

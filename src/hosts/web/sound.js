@@ -1,38 +1,94 @@
 'use strict';
 
-// The page's audio output: a script processor that asks the game for each block of samples
-// as it needs it, so that the game's synthesiser alone decides what is heard.
-function createSound() {
+// The page's audio output: an audio worklet that plays the blocks of samples the game's
+// synthesiser renders here, so that the synthesiser alone decides what is heard. It starts as
+// soon as the browser lets the page make sound; until then `onWaiting(true)` lets the page ask
+// the player for the click, tap or key that allows it.
+function createSound(onWaiting) {
+  // Blocks kept queued on the audio thread: enough to ride out a busy moment of the page, few
+  // enough to keep the delay from a tone's start to its sound short.
+  const queuedBlocks = 4;
   let context = null;
+  let workletLoaded = false;
   let node = null;
-  const counts = { blocks: 0, loudest: 0 };
+  let game = null;  // what open() was given
+  const counts = { blocks: 0, loudest: 0, gapSamples: 0 };
 
-  // `renderBlock()` returns the next block of 16-bit samples.
-  function start(sampleRateHz, blockSamples, renderBlock) {
+  // Makes the audio context and loads the worklet; called early, so that both are ready when
+  // the game starts.
+  function prepare(sampleRateHz) {
+    if (context !== null && context.sampleRate === sampleRateHz) {
+      return;
+    }
+    stop();
     context = new AudioContext({ sampleRate: sampleRateHz, latencyHint: 'interactive' });
-    node = context.createScriptProcessor(blockSamples, 0, 1);
-    node.onaudioprocess = (event) => {
-      const out = event.outputBuffer.getChannelData(0);
-      const block = renderBlock();
-      for (let i = 0; i < out.length; ++i) {
-        out[i] = block[i] / 32768;
-        counts.loudest = Math.max(counts.loudest, Math.abs(block[i]));
+    const prepared = context;
+    workletLoaded = false;
+    context.audioWorklet.addModule('sound_worklet.js').then(() => {
+      if (context === prepared) {
+        workletLoaded = true;
+        begin();
       }
-      ++counts.blocks;
+    });
+    context.addEventListener('statechange', () => begin());
+  }
+
+  // `renderBlock()` returns the next block of 16-bit samples; `onStart()` is called once the
+  // output runs, right before the first block is asked for: at once when the browser allows.
+  function open(sampleRateHz, renderBlock, onStart) {
+    prepare(sampleRateHz);
+    game = { renderBlock, onStart };
+    begin();
+    onWaiting(node === null && context.state !== 'running');
+  }
+
+  function begin() {
+    if (node !== null || game === null || !workletLoaded || context.state !== 'running') {
+      return;
+    }
+    onWaiting(false);
+    game.onStart();
+    node = new AudioWorkletNode(context, 'zemrak-speaker', {
+      numberOfInputs: 0, outputChannelCount: [1], processorOptions: { queuedBlocks },
+    });
+    node.port.onmessage = (event) => {
+      if (event.data.gap) {
+        counts.gapSamples += event.data.gap;
+      }
+      for (let i = 0; i < (event.data.want || 0); ++i) {
+        const block = game.renderBlock();
+        const samples = new Float32Array(block.length);
+        for (let j = 0; j < block.length; ++j) {
+          samples[j] = block[j] / 32768;
+          counts.loudest = Math.max(counts.loudest, Math.abs(block[j]));
+        }
+        ++counts.blocks;
+        node.port.postMessage(samples, [samples.buffer]);
+      }
     };
     node.connect(context.destination);
-    context.resume();
+  }
+
+  // A click, tap or key: where the browser waited for one, the output may start now.
+  function allow() {
+    if (context !== null && context.state === 'suspended') {
+      context.resume().catch(() => {});
+    }
   }
 
   function stop() {
     if (node !== null) {
-      node.onaudioprocess = null;
+      node.port.onmessage = null;
       node.disconnect();
-      context.close();
       node = null;
+    }
+    if (context !== null) {
+      context.close();
       context = null;
     }
+    game = null;
+    onWaiting(false);
   }
 
-  return { start, stop, started: () => node !== null, counts: () => ({ ...counts }) };
+  return { prepare, open, allow, stop, started: () => node !== null, counts: () => ({ ...counts }) };
 }

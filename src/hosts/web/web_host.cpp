@@ -15,8 +15,8 @@ namespace {
 constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
 // Long waits still wake now and then.
 constexpr std::int64_t longestSleepMs = 1000;
-// After the last tone's end: its band-limited edge, the speaker's decay and the two blocks
-// the browser's audio output holds.
+// After the last tone's end: its band-limited edge, the speaker's decay and the blocks the
+// page's audio output holds queued.
 constexpr std::int64_t soundTailNanoseconds = 130 * nanosecondsPerMillisecond;
 // An audio output that stopped asking for blocks must not keep the program from ending.
 constexpr std::int64_t soundPatienceNanoseconds = 500 * nanosecondsPerMillisecond;

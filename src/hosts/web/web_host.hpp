@@ -23,7 +23,8 @@ enum class KeyOutcome { ignored = 0, typed = 1, toggleFullscreen = 2 };
 // calls in with keys and requests for sound while the game sleeps.
 class WebHost final : public LiveHost {
 public:
-    static constexpr std::size_t soundBlockSamples = 1024;
+    // Small, since the page's audio output keeps a few queued: 5.3 ms each.
+    static constexpr std::size_t soundBlockSamples = 256;
 
     explicit WebHost(const TimeOfDayClock& clock);
     ~WebHost() override;

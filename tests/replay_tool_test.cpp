@@ -1,0 +1,461 @@
+// The built zemrak-replay as a user or a script runs it: its exit statuses, its messages, and
+// the files it leaves, also when its outputs fail.
+
+#include "replay_tool.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "temporary_folder.hpp"
+
+namespace zemrak {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplayTool : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(folder());
+        fs::create_directory(streams());
+        std::ofstream(folder() / "s.keys") << "3 enter\n40 right right\n";
+    }
+
+    fs::path folder() const { return root_ / "work"; }
+    fs::path streams() const { return root_ / "streams"; }
+    ToolResult run(const ToolRun& toolRun) const { return runTool(toolRun, folder(), streams()); }
+    ToolResult run(std::vector<std::string> args) const {
+        ToolRun toolRun;
+        toolRun.args = std::move(args);
+        return run(toolRun);
+    }
+
+    const TemporaryFolder temporary_;
+    const fs::path& root_ = temporary_.path();
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What each trace line is: its frame number, or "exit".
+std::vector<std::string> lineKinds(const std::string& trace) {
+    constexpr std::string_view framePrefix = "{\"frame\":";
+    std::vector<std::string> kinds;
+    for (const std::string_view line : linesOf(trace)) {
+        const std::string_view number =
+            line.substr(framePrefix.size(), line.find(',') - framePrefix.size());
+        kinds.emplace_back(line.starts_with(framePrefix) && allDigits(number) ? number
+                           : line.starts_with("{\"exit\":true,")              ? "exit"
+                                                                              : "?");
+    }
+    return kinds;
+}
+
+TEST_F(ReplayTool, RunsExactlyTheFramesAskedForOrUntilEsc) {
+    struct Case {
+        std::string script;
+        std::string frames;
+        std::vector<std::string> kinds;
+    };
+    const std::vector<Case> cases{
+        {"3 enter\n", "3", {"0", "1", "2", "3"}},
+        {"3 esc\n", "3", {"0", "1", "2", "3", "exit"}},
+        {"2 esc\n", "5", {"0", "1", "2", "exit"}},
+        {"", "1", {"0", "1"}},
+    };
+    for (const Case& c : cases) {
+        ToolRun toolRun;
+        toolRun.args = {"--frames", c.frames, "--trace", "-", "-"};
+        toolRun.input = c.script;
+        const ToolResult result = run(toolRun);
+        EXPECT_EQ(result.status, 0) << c.script << result.errors;
+        EXPECT_EQ(lineKinds(result.output), c.kinds) << c.script << " --frames " << c.frames;
+    }
+}
+
+// From midnight the clock reads 0 through the start-up, so each of its eleven draws reseeds from
+// 0 and then from ten times its first number; the trace must show the whole 24-bit state.
+TEST_F(ReplayTool, TracePrintsTheWholeGeneratorState) {
+    std::uint64_t state = 0x050000;
+    const auto next = [&] {
+        state = (state * 0xFD43FDU + 0xC39EC3U) & 0xFFFFFFU;
+        return static_cast<double>(state) / 16777216.0;
+    };
+    const auto reseed = [&](double value) {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        state = ((((bits >> 48) ^ (bits >> 32)) & 0xFFFFU) << 8) | (state & 0xFFU);
+    };
+    for (int draw = 0; draw < 11; ++draw) {
+        reseed(0.0);
+        reseed(next() * 10);
+        next();
+    }
+    ASSERT_GT(state, 0xFFFFU);  // a state a 16-bit field would cut
+
+    const ToolResult result =
+        run({"--start", "00:00:00", "--frames", "1", "--trace", "-", "s.keys"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_TRUE(result.output.starts_with(R"({"frame":0,"key":[],"time":0,"clock":0,"rng":)" +
+                                          std::to_string(state) + ","))
+        << result.output.substr(0, 100);
+}
+
+TEST_F(ReplayTool, RefusesBadCommandsAndScriptsBeforeWritingAnything) {
+    std::ofstream(folder() / "bad.keys") << "1 enter\n2 upp\n";
+    fs::create_directory(folder() / "dir");
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string firstLine;
+    };
+    const std::vector<Case> cases{
+        {{"--trace", "t.json", "bad.keys"},
+         "",
+         "zemrak-replay: bad.keys:2: unknown key word 'upp'"},
+        {{"--trace", "t.json", "-"},
+         "\n\n3 \x1b[0m",
+         "zemrak-replay: standard input:3: unknown "
+         "key word '\\x1b[0m'"},
+        {{"--trace", "t.json", "dir"}, "", "zemrak-replay: dir: Is a directory"},
+        {{"--trace", "t.json", "missing.keys"},
+         "",
+         "zemrak-replay: missing.keys: No such file or directory"},
+        {{"--trace", "t.json", "/dev/zero"},
+         "",
+         "zemrak-replay: /dev/zero: longer than the 256 MiB a key script may have"},
+        {{"--trace", "t.json", "--frames", "0", "s.keys"},
+         "",
+         "zemrak-replay: --frames '0': expected a whole number from 1 to 1000000000"},
+        {{"--trace", "--png", "d", "s.keys"},
+         "",
+         "zemrak-replay: --trace needs a value, not the option '--png' (write --trace=VALUE for a "
+         "value starting with '-')"},
+        {{"--trace", "s.keys", "s.keys"},
+         "",
+         "zemrak-replay: --trace 's.keys' names the script, which it would overwrite"},
+        {{"--trace", "t.json", "--wav", "./t.json", "s.keys"},
+         "",
+         "zemrak-replay: --trace and --wav name the same file, './t.json'"},
+        {{"--trace", "-", "--wav", "-", "s.keys"},
+         "",
+         "zemrak-replay: --trace and --wav name the same file, '-'"},
+    };
+    for (const Case& c : cases) {
+        ToolRun toolRun;
+        toolRun.args = c.args;
+        toolRun.input = c.input;
+        const ToolResult result = run(toolRun);
+        EXPECT_EQ(result.status, 2) << c.firstLine;
+        EXPECT_EQ(linesOf(result.errors).at(0), c.firstLine);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(namesUnder(folder()), (std::vector<std::string>{"bad.keys", "dir", "s.keys"}));
+    }
+}
+
+TEST_F(ReplayTool, VersionAndHelpGoToStandardOutput) {
+    const ToolResult version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    constexpr std::string_view name = "zemrak-replay ";
+    const std::string_view shown = version.output;
+    const std::string_view number = shown.substr(name.size(), shown.size() - name.size() - 1);
+    EXPECT_TRUE(shown.starts_with(name) && shown.ends_with('\n') && !number.empty() &&
+                std::all_of(number.begin(), number.end(),
+                            [](char c) { return c == '.' || (c >= '0' && c <= '9'); }))
+        << shown;
+    const ToolResult help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.starts_with("Usage: zemrak-replay ")) << help.output;
+
+    ToolRun full;
+    full.args = {"--help"};
+    full.output = StandardOutput::fullDevice;
+    const ToolResult failed = run(full);
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_EQ(failed.errors, "zemrak-replay: standard output: No space left on device\n");
+}
+
+// Each output against each fault that can be made without root: the status, the whole message,
+// and every file there afterwards (no picture or sound half-written, no temporary file left).
+struct OutputFault {
+    std::string name{};
+    std::vector<std::string> args{};
+    StandardOutput output = StandardOutput::file;
+    std::function<void(const fs::path& folder)> prepare = [](const fs::path&) {};
+    std::optional<rlim_t> fileSizeLimit{};
+    bool ignoreBrokenPipes = false;
+    bool needsNonRoot = false;
+    int status = 3;
+    std::string errors{};
+    std::vector<std::string> namesAfter{};
+};
+
+void PrintTo(const OutputFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+void makeFile(const fs::path& folder) {
+    std::ofstream(folder / "file") << "x";
+}
+void makeFolderAtThirdPicture(const fs::path& folder) {
+    fs::create_directories(folder / "d" / "frame-000003.png");
+}
+void makeReadOnlyFolder(const fs::path& folder) {
+    fs::create_directory(folder / "ro");
+    fs::permissions(folder / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+}
+
+class ReplayToolFaults : public ReplayTool, public testing::WithParamInterface<OutputFault> {};
+
+TEST_P(ReplayToolFaults, ReportsTheFileAndTheReasonAndLeavesNoHalfWrittenFile) {
+    const OutputFault& fault = GetParam();
+    if (fault.needsNonRoot && geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    fault.prepare(folder());
+    ToolRun toolRun;
+    toolRun.args = fault.args;
+    toolRun.args.emplace_back("s.keys");
+    toolRun.output = fault.output;
+    toolRun.fileSizeLimit = fault.fileSizeLimit;
+    toolRun.ignoreBrokenPipes = fault.ignoreBrokenPipes;
+    const ToolResult result = run(toolRun);
+    EXPECT_EQ(result.status, fault.status);
+    EXPECT_EQ(result.errors, fault.errors);
+    std::vector<std::string> expected = fault.namesAfter;
+    expected.emplace_back("s.keys");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesUnder(folder()), expected);
+}
+
+const std::string fullDevice = "zemrak-replay: /dev/full: No space left on device\n";
+const std::string stdoutFull = "zemrak-replay: standard output: No space left on device\n";
+const std::string stdoutClosed = "zemrak-replay: standard output: Bad file descriptor\n";
+constexpr int killedByBrokenPipe = 128 + SIGPIPE;
+
+INSTANTIATE_TEST_SUITE_P(
+    TraceFile, ReplayToolFaults,
+    testing::Values(OutputFault{.name = "FullDeviceFoundBeforeTheFirstFrame",
+                                .args = {"--frames", "20", "--png", "d", "--trace", "/dev/full"},
+                                .errors = fullDevice,
+                                .namesAfter = {"d"}},
+                    OutputFault{.name = "UnderAFile",
+                                .args = {"--frames", "20", "--trace", "file/t.json"},
+                                .prepare = makeFile,
+                                .errors = "zemrak-replay: file/t.json: Not a directory\n",
+                                .namesAfter = {"file"}},
+                    OutputFault{.name = "ReadOnlyFolder",
+                                .args = {"--frames", "20", "--trace", "ro/t.json"},
+                                .prepare = makeReadOnlyFolder,
+                                .needsNonRoot = true,
+                                .errors = "zemrak-replay: ro/t.json: Permission denied\n",
+                                .namesAfter = {"ro"}},
+                    // The run stops at once: the last frame's picture is never made.
+                    OutputFault{.name = "DiskFullDuringTheRun",
+                                .args = {"--frames", "1000", "--trace", "t.json", "--png", "d",
+                                         "--png-frames", "1000"},
+                                .fileSizeLimit = 200'000,
+                                .errors = "zemrak-replay: t.json: File too large\n",
+                                .namesAfter = {"d", "t.json"}},
+                    OutputFault{.name = "DiskFullWhenTheLastLinesGoOut",
+                                .args = {"--frames", "20", "--trace", "t.json"},
+                                .fileSizeLimit = 5000,
+                                .errors = "zemrak-replay: t.json: File too large\n",
+                                .namesAfter = {"t.json"}},
+                    OutputFault{.name = "StandardOutputClosed",
+                                .args = {"--frames", "20", "--trace", "t.json"},
+                                .output = StandardOutput::closed,
+                                .status = 0,
+                                .namesAfter = {"t.json"}}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    TraceToStandardOutput, ReplayToolFaults,
+    testing::Values(OutputFault{.name = "FullDevice",
+                                .args = {"--frames", "20", "--trace", "-"},
+                                .output = StandardOutput::fullDevice,
+                                .errors = stdoutFull},
+                    OutputFault{.name = "Closed",
+                                .args = {"--frames", "20", "--trace", "-"},
+                                .output = StandardOutput::closed,
+                                .errors = stdoutClosed},
+                    // The sound's file must not take the closed stream's number.
+                    OutputFault{.name = "ClosedWhileAFileIsWritten",
+                                .args = {"--frames", "20", "--wav", "x.wav", "--trace", "-"},
+                                .output = StandardOutput::closed,
+                                .errors = stdoutClosed},
+                    OutputFault{.name = "ReaderGoneWithBrokenPipesIgnored",
+                                .args = {"--trace", "-"},
+                                .output = StandardOutput::pipeWithoutReader,
+                                .ignoreBrokenPipes = true,
+                                .errors = "zemrak-replay: standard output: Broken pipe\n"},
+                    OutputFault{.name = "ReaderGone",
+                                .args = {"--trace", "-"},
+                                .output = StandardOutput::pipeWithoutReader,
+                                .status = killedByBrokenPipe}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    PngFolder, ReplayToolFaults,
+    testing::Values(OutputFault{.name = "FullDevice",
+                                .args = {"--frames", "20", "--png", "/dev/full"},
+                                .errors = "zemrak-replay: /dev/full: Not a directory\n"},
+                    OutputFault{.name = "UnderAFile",
+                                .args = {"--frames", "20", "--png", "file/d"},
+                                .prepare = makeFile,
+                                .errors = "zemrak-replay: file/d: Not a directory\n",
+                                .namesAfter = {"file"}},
+                    OutputFault{.name = "InAReadOnlyFolder",
+                                .args = {"--frames", "20", "--png", "ro/d"},
+                                .prepare = makeReadOnlyFolder,
+                                .needsNonRoot = true,
+                                .errors = "zemrak-replay: ro/d: Permission denied\n",
+                                .namesAfter = {"ro"}},
+                    OutputFault{.name = "ReadOnly",
+                                .args = {"--frames", "20", "--png", "ro"},
+                                .prepare = makeReadOnlyFolder,
+                                .needsNonRoot = true,
+                                .errors = "zemrak-replay: ro/frame-000000.png: Permission denied\n",
+                                .namesAfter = {"ro"}},
+                    OutputFault{.name = "DiskFullDuringTheRun",
+                                .args = {"--frames", "20", "--png", "d"},
+                                .fileSizeLimit = 500,
+                                .errors = "zemrak-replay: d/frame-000001.png: File too large\n",
+                                .namesAfter = {"d"}},
+                    OutputFault{.name = "NameTakenByAFolder",
+                                .args = {"--frames", "20", "--png", "d"},
+                                .prepare = makeFolderAtThirdPicture,
+                                .errors = "zemrak-replay: d/frame-000003.png: Is a directory\n",
+                                .namesAfter = {"d", "d/frame-000001.png", "d/frame-000002.png",
+                                               "d/frame-000003.png"}},
+                    OutputFault{.name = "StandardOutputClosed",
+                                .args = {"--frames", "20", "--png", "d", "--png-frames", "2,4"},
+                                .output = StandardOutput::closed,
+                                .status = 0,
+                                .namesAfter = {"d", "d/frame-000002.png", "d/frame-000004.png"}}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    WavFile, ReplayToolFaults,
+    testing::Values(OutputFault{.name = "FullDevice",
+                                .args = {"--frames", "20", "--wav", "/dev/full"},
+                                .errors = fullDevice},
+                    OutputFault{.name = "UnderAFile",
+                                .args = {"--frames", "20", "--wav", "file/x.wav"},
+                                .prepare = makeFile,
+                                .errors = "zemrak-replay: file/x.wav: Not a directory\n",
+                                .namesAfter = {"file"}},
+                    OutputFault{.name = "ReadOnlyFolder",
+                                .args = {"--frames", "20", "--wav", "ro/x.wav"},
+                                .prepare = makeReadOnlyFolder,
+                                .needsNonRoot = true,
+                                .errors = "zemrak-replay: ro/x.wav: Permission denied\n",
+                                .namesAfter = {"ro"}},
+                    OutputFault{.name = "DiskFullDuringTheRun",
+                                .args = {"--frames", "200", "--wav", "x.wav"},
+                                .fileSizeLimit = 300'000,
+                                .errors = "zemrak-replay: x.wav: File too large\n"},
+                    OutputFault{.name = "AnotherOutputFails",
+                                .args = {"--frames", "20", "--wav", "x.wav", "--png", "d",
+                                         "--trace", "/dev/full"},
+                                .errors = fullDevice,
+                                .namesAfter = {"d"}},
+                    OutputFault{.name = "StandardOutputClosed",
+                                .args = {"--frames", "20", "--wav", "x.wav"},
+                                .output = StandardOutput::closed,
+                                .status = 0,
+                                .namesAfter = {"x.wav"}}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(WavToStandardOutput, ReplayToolFaults,
+                         testing::Values(OutputFault{.name = "FullDevice",
+                                                     .args = {"--frames", "20", "--wav", "-"},
+                                                     .output = StandardOutput::fullDevice,
+                                                     .errors = stdoutFull},
+                                         OutputFault{.name = "Closed",
+                                                     .args = {"--frames", "20", "--wav", "-"},
+                                                     .output = StandardOutput::closed,
+                                                     .errors = stdoutClosed}),
+                         [](const auto& info) { return info.param.name; });
+
+// A trace stopped by a full disk holds the lines before the failure, as a full run wrote them.
+TEST_F(ReplayTool, TraceCutByAFullDiskIsTheStartOfTheWholeTrace) {
+    ASSERT_EQ(run({"--frames", "1000", "--trace", "whole.json", "s.keys"}).status, 0);
+    ToolRun cut;
+    cut.args = {"--frames", "1000", "--trace", "cut.json", "s.keys"};
+    cut.fileSizeLimit = 200'000;
+    ASSERT_EQ(run(cut).status, 3);
+    const std::string whole = fileText(folder() / "whole.json");
+    const std::string part = fileText(folder() / "cut.json");
+    EXPECT_EQ(part.size(), 200'000u);
+    EXPECT_EQ(whole.substr(0, part.size()), part);
+}
+
+std::uint32_t littleEndianAt(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    }
+    return value;
+}
+
+// Written straight to a pipe or under a temporary name, the WAV is the same, and its header
+// tells its length from the start.
+TEST_F(ReplayTool, WavIsTheSameOnAStreamAsInAFile) {
+    ASSERT_EQ(run({"--frames", "60", "--wav", "x.wav", "s.keys"}).status, 0);
+    const ToolResult streamed = run({"--frames", "60", "--wav", "-", "s.keys"});
+    ASSERT_EQ(streamed.status, 0);
+    const std::string file = fileText(folder() / "x.wav");
+    EXPECT_EQ(streamed.output, file);
+    ASSERT_GT(file.size(), 44u);
+    EXPECT_EQ(littleEndianAt(file, 4), file.size() - 8);
+    EXPECT_EQ(littleEndianAt(file, 40), file.size() - 44);
+}
+
+// The sound runs from the moment the run starts to a tenth of a second after its end, which
+// after Esc is the end of the exit cue's last tone: 16 units for a tone of half a tick.
+TEST_F(ReplayTool, WavLastsToTheEndOfTheExitCue) {
+    std::ofstream(folder() / "esc.keys") << "2 esc\n";
+    ASSERT_EQ(run({"--trace", "t.json", "--wav", "x.wav", "esc.keys"}).status, 0);
+    const std::vector<std::string> lines = linesOf(fileText(folder() / "t.json"));
+    // ... ,[f,0.5,U]]} with U the last tone's start.
+    const std::string& exit = lines.back();
+    ASSERT_TRUE(exit.ends_with("]]}")) << exit;
+    const std::size_t startAt = exit.rfind(",0.5,") + 5;
+    const std::string lastToneStart = exit.substr(startAt, exit.size() - 3 - startAt);
+    ASSERT_TRUE(allDigits(lastToneStart)) << exit;
+    const std::int64_t noonHundredths = 12LL * 360000;
+    const std::int64_t startUnits = 32 * (noonHundredths * 1193180 / 6553600);
+    const std::int64_t endUnits = std::stoll(lastToneStart) + 16;
+    // A unit lasts 65536 / 1193180 / 32 = 512 / 298295 s; a time's sample is the first at or
+    // after it.
+    const std::int64_t numerator = (endUnits - startUnits) * 48000 * 512;
+    const std::int64_t samples = (numerator + 298295 - 1) / 298295 + 4800;
+    const std::string wav = fileText(folder() / "x.wav");
+    EXPECT_EQ(wav.size(), 44 + 2 * static_cast<std::size_t>(samples));
+    EXPECT_EQ(littleEndianAt(wav, 40), 2 * samples);
+}
+
+}  // namespace
+}  // namespace zemrak
