@@ -100,14 +100,13 @@ kill -CONT "$GAME"
 sleep 0.5
 
 # On to the right edge: too little energy there wrecks the ship, and the wreck goes back to
-# the title.
+# the title (in the same frame, when the ship arrives far enough right).
 step "on to the right edge"
 x keydown Right
-wait_state "0 1" 30
-crashed=$?
+wait_state "1 0" 30
+back=$?
 x keyup Right
-[ "$crashed" -eq 0 ] || fail "the ship never crashed ($(last_state))"
-wait_state "1 0" 15 || fail "the wreck did not go back to the title ($(last_state))"
+[ "$back" -eq 0 ] || fail "the ship did not crash at the right edge and go back to the title ($(last_state))"
 step "back on the title"
 # A key that types a letter, held on the title, where it does nothing.
 x keydown a
