@@ -1,7 +1,6 @@
 #include "hosts/shared/stream_file.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "hosts/shared/state_folder.hpp"
 #include "hosts/shared/write_error.hpp"
+#include "temporary_folder.hpp"
 
 namespace zemrak {
 namespace {
@@ -19,21 +19,13 @@ namespace fs = std::filesystem;
 
 class StreamFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("zemrak-stream-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string path(const char* name) const { return (folder_ / name).string(); }
+    std::string path(const char* name) const { return (folder_.path() / name).string(); }
     static std::string contents(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    fs::path folder_;
+    TemporaryFolder folder_;
     std::ostringstream errors_;
 };
 
