@@ -4,6 +4,7 @@
 
 #include "hosts/replay/key_script.hpp"
 #include "hosts/replay/virtual_host.hpp"
+#include "platform/host_time.hpp"
 
 namespace zemrak {
 namespace {
@@ -40,13 +41,15 @@ protected:
 TEST_F(ClockWait, EndsOnTheFirstTickThatReadsATenthMore) {
     VirtualHost host(32 * noonTick, noKeys);
     // 43199.99 + 0.1: 43200.05 is short, 43200.10 is enough.
-    waitForClock(host, clockReading(host.now()), 0.1f);
+    HostTime time(host);
+    waitForClock(time, time.clock(), 0.1f);
     EXPECT_EQ(host.now(), 32 * (noonTick + 2));
 }
 
 TEST_F(ClockWait, MeasuresFromTheMarkNotFromTheTickStart) {
     VirtualHost host(32 * noonTick + 20, noKeys);
-    waitForClock(host, clockReading(host.now()), 0.1f);
+    HostTime time(host);
+    waitForClock(time, time.clock(), 0.1f);
     EXPECT_EQ(host.now(), 32 * (noonTick + 2));
 }
 
@@ -54,7 +57,8 @@ TEST_F(ClockWait, EndsWhenMidnightPassesDuringThePause) {
     // 23:59:59.90 is tick 1573038, reading 86399.88; the next tick reads 86399.94, then 0.
     VirtualHost host(startTimeUnits(8639990), noKeys);
     ASSERT_EQ(host.now(), 32 * 1573038);
-    waitForClock(host, clockReading(host.now()), 0.1f);
+    HostTime time(host);
+    waitForClock(time, time.clock(), 0.1f);
     EXPECT_EQ(host.now(), 32 * 1573040);
 }
 

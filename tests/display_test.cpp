@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/font.hpp"
 
 namespace zemrak {
@@ -125,6 +128,74 @@ TEST(DisplayPages, DrawingAfterShowStartsFromTheShownPicture) {
     EXPECT_EQ(display.shownPage()[2 * 320 + 2], 4);
 }
 
+bool pageIsBlank(const Page& page) {
+    return std::all_of(page.begin(), page.end(), [](std::uint8_t colour) { return colour == 0; });
+}
+
+TEST(DisplayPages, ClearLeavesNothingOfWhatWasDrawn) {
+    // Clearing touches only what was drawn: images (at the edges too), text rows, single pixels,
+    // and more of each than the display keeps lists of.
+    struct Scene {
+        const char* what;
+        void (*draw)(Display&);
+    };
+    const Scene scenes[] = {
+        {"images at the edges",
+         [](Display& d) {
+             d.place(block(15, 7, 9), 305, 193, {"test", ""});
+             d.place(block(33, 43, 5), 0, 157, {"test", ""});
+             d.place(block(5, 5, 3), 315, 0, {"test", ""});
+             d.place(block(1, 1, 7), 319, 199, {"test", ""});
+         }},
+        {"text that wraps",
+         [](Display& d) {
+             d.setCursor(24, 30);
+             d.print(std::string(60, '\xDB'));
+         }},
+        {"pixels everywhere",
+         [](Display& d) {
+             for (int i = 0; i < 1000; ++i) {
+                 d.setPixel(static_cast<float>(i * 37 % 320), static_cast<float>(i % 200), 15);
+             }
+         }},
+        {"many images",
+         [](Display& d) {
+             for (int i = 0; i < 60; ++i) {
+                 d.place(block(20, 3, 12), static_cast<float>(i * 5), static_cast<float>(i * 3),
+                         {"test", ""});
+             }
+         }},
+    };
+    for (const Scene& scene : scenes) {
+        Display display;
+        for (int frame = 0; frame < 3; ++frame) {
+            scene.draw(display);
+            EXPECT_FALSE(pageIsBlank(display.drawingPage())) << scene.what;
+            display.show();
+            display.clear();
+            EXPECT_TRUE(pageIsBlank(display.drawingPage())) << scene.what << ", frame " << frame;
+        }
+    }
+}
+
+TEST(DisplayPlace, ImagesAtTheRightEdgeChangeNothingBeyondThem) {
+    // Images are placed a word of pixels at a time; those words must not change the pixels
+    // after the image, on its row or the next, nor run past the page's end.
+    Display display;
+    for (int y = 0; y < 200; ++y) {
+        display.setPixel(0, static_cast<float>(y), 6);
+        display.setPixel(304, static_cast<float>(y), 6);
+    }
+    display.place(block(15, 7, 9), 305, 193, {"test", ""});
+    display.place(block(3, 2, 9), 301, 10, {"test", ""});
+    for (int y = 0; y < 200; ++y) {
+        ASSERT_EQ(pixelAt(display, 0, y), 6) << y;
+        ASSERT_EQ(pixelAt(display, 304, y), 6) << y;
+        ASSERT_EQ(pixelAt(display, 305, y), y >= 193 ? 9 : 0) << y;
+        ASSERT_EQ(pixelAt(display, 302, y), y == 10 || y == 11 ? 9 : 0) << y;
+    }
+}
+
 TEST(DisplayPrint, WrapsAStringThatDoesNotFitAndEndsTheLine) {
     struct Case {
         int row, column;
@@ -153,6 +224,18 @@ TEST(DisplayPrint, WrapsAStringThatDoesNotFitAndEndsTheLine) {
         EXPECT_EQ(display.cursorRow(), c.endRow);
         EXPECT_EQ(display.cursorColumn(), 1);
     }
+}
+
+TEST(DisplayPrint, SkipsCellsLeftOfTheGrid) {
+    // From column -1, the first two characters fall left of the grid; the rest follow from
+    // column 1.
+    Display display;
+    display.setCursor(3, -1);
+    display.print(std::string(5, '\xDB'));
+    for (int cell = 0; cell < 5; ++cell) {
+        EXPECT_EQ(pixelAt(display, 8 * cell, 16), cell < 3 ? 15 : 0) << "cell " << cell;
+    }
+    EXPECT_EQ(display.cursorRow(), 4);
 }
 
 TEST(DisplayPrint, DrawsGlyphsInTheTextColourOnColourZero) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace zemrak {
 namespace {
 
@@ -40,6 +43,53 @@ TEST(Generator, SameReseedDrawsDifferentlyWhenTheLowByteDiffers) {
     a.reseed(43200.0);
     b.reseed(43200.0);
     EXPECT_NE(a.next(), b.next());
+}
+
+// The generator as one 24-bit word, straight from its two rules.
+struct PlainGenerator {
+    std::uint32_t state;
+
+    void reseed(double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        const auto word = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFF);
+        state = (word << 8) | (state & 0xFF);
+    }
+    std::uint32_t next() {
+        state = (state * 16598013 + 12820163) % 16777216;
+        return state;
+    }
+};
+
+TEST(Generator, MatchesTheOneWordGeneratorOverAWholePeriodOfTheLowByte) {
+    // Every low byte a call can start from, through 256 draws in the pattern of a range draw:
+    // reseed from a clock reading (by its seed word, as the draw does), draw, reseed from ten
+    // times that draw, draw; step by step, and in the one call that makes both draws.
+    const auto tenTimes = [](std::uint32_t state) { return state / 16777216.0 * 10; };
+    const double clockReadings[] = {0.0, 43200.05078125, 86399.9453125};
+    for (const double reading : clockReadings) {
+        const std::uint32_t word = Generator::seedWordOf(reading);
+        // One table for the reading, as the game keeps: low bytes of both parities use it.
+        RangePairTable pairs;
+        for (std::uint32_t low = 0; low < 256; ++low) {
+            Generator stepwise;
+            stepwise.setState(0xA5A500 | low);
+            Generator twice = stepwise;
+            PlainGenerator plain{0xA5A500 | low};
+            for (int call = 0; call < 128; ++call) {
+                stepwise.reseedWord(word);
+                plain.reseed(reading);
+                ASSERT_EQ(stepwise.state(), plain.state) << reading << " " << low << " " << call;
+                ASSERT_EQ(stepwise.next(), static_cast<float>(plain.next()) / 16777216.0f);
+                stepwise.reseed(tenTimes(plain.state));
+                plain.reseed(tenTimes(plain.state));
+                ASSERT_EQ(stepwise.next(), static_cast<float>(plain.next()) / 16777216.0f);
+                ASSERT_EQ(stepwise.state(), plain.state) << reading << " " << low << " " << call;
+                ASSERT_EQ(twice.drawRangePair(pairs.forWord(word, twice.lowByte())), plain.state);
+                ASSERT_EQ(twice.state(), plain.state) << reading << " " << low << " " << call;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "hosts/replay/key_script.hpp"
@@ -15,7 +19,7 @@ namespace {
 class RandomBetweenTest : public ::testing::Test {
 protected:
     // Moves to the next clock tick so that successive draws see different readings.
-    void nextTick() { host.waitUntil(nextTickStart(host.now())); }
+    void nextTick() { platform.time.waitUntil(nextTickStart(platform.time.now())); }
 
     KeyScript noKeys;
     VirtualHost host{startTimeUnits(12LL * 360000), noKeys};
@@ -72,6 +76,32 @@ TEST_F(RandomBetweenTest, EachCallDrawsTwiceAndTheLowByteRunsOnItsOwn) {
         ASSERT_EQ(platform.generator.state() & 0xFFU, lowByte) << "call " << call;
         if (call % 7 == 0) {
             nextTick();
+        }
+    }
+}
+
+TEST(DrawRange, IsTheFloorOfTheDrawScaledInDoublePrecision) {
+    // Whole bounds take the integer path up to 2^20 and the floating-point one beyond; bounds
+    // in the wrong order are exchanged first.
+    const std::array<std::array<float, 2>, 10> bounds{{{0, 1},
+                                                       {0, 30},
+                                                       {-3, 3},
+                                                       {5, 5},
+                                                       {10, 0},
+                                                       {0, 1.5f},
+                                                       {-2.5f, 7},
+                                                       {-1048576, 1048576},
+                                                       {0, 2097152},
+                                                       {-16777216, 16777216}}};
+    for (const auto& [lo, hi] : bounds) {
+        for (std::uint32_t state = 0; state < 16777216; state += 4093) {
+            for (const std::uint32_t s : {state, 16777215 - state}) {
+                const double r = s / 16777216.0;
+                const double low = std::min(lo, hi);
+                const double high = std::max(lo, hi);
+                const auto expected = static_cast<float>(std::floor((high - low + 1) * r + low));
+                ASSERT_EQ(DrawRange(lo, hi).floorAt(s), expected) << lo << " " << hi << " " << s;
+            }
         }
     }
 }

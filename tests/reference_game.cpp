@@ -51,13 +51,13 @@ int colourOfArt(char pixel) {
 }
 
 Image imageOf(std::span<const std::string_view> art) {
-    Image image{static_cast<int>(art[0].size()), static_cast<int>(art.size()), {}};
+    std::vector<std::uint8_t> pixels;
     for (const std::string_view row : art) {
         for (const char c : row) {
-            image.pixels.push_back(static_cast<std::uint8_t>(colourOfArt(c)));
+            pixels.push_back(static_cast<std::uint8_t>(colourOfArt(c)));
         }
     }
-    return image;
+    return {static_cast<int>(art[0].size()), static_cast<int>(art.size()), std::move(pixels)};
 }
 
 float clockAt(TimeUnits time) {
@@ -140,15 +140,16 @@ void ReferenceMachine::setPixel(float x, float y, int colour) {
 void ReferenceMachine::place(const Image& image, float x, float y) {
     const int left = static_cast<int>(std::nearbyint(x));
     const int top = static_cast<int>(std::nearbyint(y));
-    if (left < 0 || top < 0 || left + image.width > 320 || top + image.height > 200) {
+    if (left < 0 || top < 0 || left + image.width() > 320 || top + image.height() > 200) {
         ++refused_;
         return;
     }
-    for (int row = 0; row < image.height; ++row) {
-        for (int column = 0; column < image.width; ++column) {
+    for (int row = 0; row < image.height(); ++row) {
+        for (int column = 0; column < image.width(); ++column) {
             drawing_[pixelIndex(left + column, top + row)] ^=
-                image.pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(image.width) +
-                             static_cast<std::size_t>(column)];
+                image.pixels()[static_cast<std::size_t>(row) *
+                                   static_cast<std::size_t>(image.width()) +
+                               static_cast<std::size_t>(column)];
         }
     }
 }

@@ -49,7 +49,8 @@ public:
     }
     // Moves virtual time on by whole ticks, so that later draws read another clock value.
     void waitTicks(int ticks) {
-        host().waitUntil(host().now() + 32 * static_cast<TimeUnits>(ticks));
+        HostTime& time = game().platform.time;
+        time.waitUntil(time.now() + 32 * static_cast<TimeUnits>(ticks));
     }
 
 private:

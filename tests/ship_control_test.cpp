@@ -129,26 +129,35 @@ TEST(SteadyShip, ClampsThenJittersByHalves) {
 }
 
 TEST(SteadyShip, DrawsTheDirectionAlwaysAndEachMoveOnlyWhenItsTestPasses) {
-    // At x 304 the move towards the lower right fails its x test (304 < 303 is false).
-    bool sawEachDirection[2] = {false, false};
-    for (int tick = 0; tick < 20; ++tick) {
-        Scenario scenario;
-        scenario.waitTicks(tick);
-        GameState& s = scenario.state();
-        s.shipX = 304;
-        s.shipY = 100;
-        const std::uint32_t before = scenario.game().platform.generator.state();
-        steadyShip(scenario.game());
-        const int calls = callsBetween(before, scenario.game().platform.generator.state());
-        if (s.wobbleDir == 0) {
-            EXPECT_EQ(calls, 2);
-            EXPECT_EQ(s.shipX, 304);
-        } else {
-            EXPECT_EQ(calls, 3);
+    // At x 304 the move towards the lower right fails its x test (304 < 303 is false); at x 1,
+    // which the clamp takes to 2, the move towards the upper left fails its (2 > 2 is false).
+    struct Case {
+        float x;
+        float stuckDirection;  // the wobbleDir whose x move is not made
+        float stuckX;
+    };
+    const Case cases[] = {{304, 0, 304}, {1, 1, 2}};
+    for (const Case& c : cases) {
+        bool sawEachDirection[2] = {false, false};
+        for (int tick = 0; tick < 20; ++tick) {
+            Scenario scenario;
+            scenario.waitTicks(tick);
+            GameState& s = scenario.state();
+            s.shipX = c.x;
+            s.shipY = 100;
+            const std::uint32_t before = scenario.game().platform.generator.state();
+            steadyShip(scenario.game());
+            const int calls = callsBetween(before, scenario.game().platform.generator.state());
+            if (s.wobbleDir == c.stuckDirection) {
+                EXPECT_EQ(calls, 2) << c.x;
+                EXPECT_EQ(s.shipX, c.stuckX);
+            } else {
+                EXPECT_EQ(calls, 3) << c.x;
+            }
+            sawEachDirection[static_cast<int>(s.wobbleDir)] = true;
         }
-        sawEachDirection[static_cast<int>(s.wobbleDir)] = true;
+        EXPECT_TRUE(sawEachDirection[0] && sawEachDirection[1]) << c.x;
     }
-    EXPECT_TRUE(sawEachDirection[0] && sawEachDirection[1]);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "hosts/replay/key_script.hpp"
 #include "hosts/replay/virtual_host.hpp"
 #include "platform/fatal_error.hpp"
+#include "platform/host_time.hpp"
 
 namespace zemrak {
 namespace {
@@ -17,15 +18,16 @@ TEST(Speaker, ToneLengthsAreSixteenAndThirtyThreeUnits) {
 TEST(Speaker, WaitsOnlyForTheToneBefore) {
     KeyScript noKeys;
     VirtualHost host(1000, noKeys);
+    HostTime time(host);
     Speaker speaker;
-    speaker.tone(host, 450, 0.5);
+    speaker.tone(time, 450, 0.5);
     EXPECT_EQ(host.now(), 1000) << "the first tone returns at once";
-    speaker.tone(host, 350, 0.5);
+    speaker.tone(time, 350, 0.5);
     EXPECT_EQ(host.now(), 1016);
-    speaker.tone(host, 50, 1.0);
+    speaker.tone(time, 50, 1.0);
     EXPECT_EQ(host.now(), 1032);
-    host.waitUntil(1100);  // long after the last tone ended
-    speaker.tone(host, 100, 0.5);
+    time.waitUntil(1100);  // long after the last tone ended
+    speaker.tone(time, 100, 0.5);
     EXPECT_EQ(host.now(), 1100);
     const std::vector<ToneStart> expected{
         {450, 0.5, 1000, 16}, {350, 0.5, 1016, 16}, {50, 1.0, 1032, 33}, {100, 0.5, 1100, 16}};
@@ -36,12 +38,13 @@ TEST(Speaker, WaitsOnlyForTheToneBefore) {
 TEST(Speaker, RefusesFrequenciesOutsideTheSpeakersRange) {
     KeyScript noKeys;
     VirtualHost host(0, noKeys);
+    HostTime time(host);
     Speaker speaker;
-    EXPECT_THROW(speaker.tone(host, 36, 0.5), FatalError);
-    EXPECT_THROW(speaker.tone(host, 32768, 0.5), FatalError);
+    EXPECT_THROW(speaker.tone(time, 36, 0.5), FatalError);
+    EXPECT_THROW(speaker.tone(time, 32768, 0.5), FatalError);
     EXPECT_TRUE(host.takeTones().empty());
-    EXPECT_NO_THROW(speaker.tone(host, 37, 0.5));
-    EXPECT_NO_THROW(speaker.tone(host, 32767, 0.5));
+    EXPECT_NO_THROW(speaker.tone(time, 37, 0.5));
+    EXPECT_NO_THROW(speaker.tone(time, 32767, 0.5));
 }
 
 }  // namespace

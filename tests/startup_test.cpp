@@ -91,8 +91,8 @@ TEST(StartUp, CapturesEveryPictureAsDrawnAndTheOrbFourTimes) {
     const std::pair<int, int> hazardSizes[] = {{22, 24}, {33, 43}, {24, 34}, {15, 25},
                                                {15, 25}, {20, 25}, {20, 25}};
     for (std::size_t i = 0; i < sprites.hazardSprites.size(); ++i) {
-        EXPECT_EQ(sprites.hazardSprites[i].width, hazardSizes[i].first) << "hazard " << i + 1;
-        EXPECT_EQ(sprites.hazardSprites[i].height, hazardSizes[i].second) << "hazard " << i + 1;
+        EXPECT_EQ(sprites.hazardSprites[i].width(), hazardSizes[i].first) << "hazard " << i + 1;
+        EXPECT_EQ(sprites.hazardSprites[i].height(), hazardSizes[i].second) << "hazard " << i + 1;
     }
 }
 

@@ -30,7 +30,7 @@ bool runFrame(Game& game) {
     GameState& s = game.state;
     Platform& platform = game.platform;
 
-    platform.host.collectKeys(platform.keyboard);
+    platform.time.collectKeys(platform.keyboard);
     s.key = platform.keyboard.read();
 
     steerShip(game);
@@ -74,7 +74,7 @@ void endFrame(Game& game) {
     platform.host.showPage(platform.display.shownPage());
     // The pause counts from the moment the frame became visible, so a slow frame is not made
     // up for later.
-    waitForClock(platform.host, platform.clock(), framePauseSeconds);
+    waitForClock(platform.time, platform.clock(), framePauseSeconds);
     if (s.onTitle == 0) {
         s.flightTicks = s.flightTicks + 1;
     }

@@ -3,12 +3,25 @@
 #include <array>
 
 #include "core/game_state.hpp"
+#include "core/random_between.hpp"
 
 namespace zemrak {
 
 // The constants of each hazard. A hazard steps only while x > stepHi; it wobbles up only while
 // y > wobbleHi, and down only while y < screenHeight - (height + wobbleHi).
 struct HazardKind {
+    constexpr HazardKind(float width, float height, bool drawsStep, float stepLo, float stepHi,
+                         float wobbleLo, float wobbleHi)
+        : width(width),
+          height(height),
+          drawsStep(drawsStep),
+          stepLo(stepLo),
+          stepHi(stepHi),
+          wobbleLo(wobbleLo),
+          wobbleHi(wobbleHi),
+          step(stepLo, stepHi),
+          wobble(wobbleLo, wobbleHi) {}
+
     float width;
     float height;
     bool drawsStep;  // false: the step is always stepLo, taken without a random draw
@@ -16,6 +29,8 @@ struct HazardKind {
     float stepHi;
     float wobbleLo;
     float wobbleHi;
+    DrawRange step;    // RandomBetween(stepLo, stepHi), worked out once
+    DrawRange wobble;  // RandomBetween(wobbleLo, wobbleHi)
 };
 
 inline constexpr std::array<HazardKind, hazardCount> hazardKinds{{

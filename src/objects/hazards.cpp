@@ -48,18 +48,19 @@ void stepHazard(Game& game, int number) {
 
     if (s.crashed == 0 && s.onTitle == 0 && s.flightTicks > 80 && hazard.active == 1 &&
         hazard.x > kind.stepHi) {
-        const float step =
-            kind.drawsStep ? RandomBetween(platform, kind.stepLo, kind.stepHi) : kind.stepLo;
+        const float step = kind.drawsStep ? RandomBetween(platform, kind.step) : kind.stepLo;
         hazard.x = hazard.x - step - s.hazardSpeedBonus;
     }
 
-    const bool down = RandomBetween(platform, 0, 1) == 0;
-    if (down) {
-        if (hazard.y < s.screenHeight - (hazard.height + kind.wobbleHi)) {
-            hazard.y = hazard.y + RandomBetween(platform, kind.wobbleLo, kind.wobbleHi);
-        }
-    } else if (hazard.y > kind.wobbleHi) {
-        hazard.y = hazard.y - RandomBetween(platform, kind.wobbleLo, kind.wobbleHi);
+    // Direction 0 moves down while there is room below, 1 up while there is room above. The
+    // direction is a fresh coin flip, so it only selects values here: a branch on it would be
+    // mispredicted half the time. Adding -1 x amount is taking amount away.
+    const float direction = RandomBetween(platform, 0, 1);
+    const bool down = direction == 0;
+    const bool roomBelow = hazard.y < s.screenHeight - (hazard.height + kind.wobbleHi);
+    const bool roomAbove = hazard.y > kind.wobbleHi;
+    if (chosen(down, roomBelow, roomAbove)) {
+        hazard.y = hazard.y + (1 - 2 * direction) * RandomBetween(platform, kind.wobble);
     }
 
     if (hazard.x < hazard.width) {

@@ -1,6 +1,6 @@
 #include "platform/clock.hpp"
 
-#include "platform/host.hpp"
+#include "platform/host_time.hpp"
 
 namespace zemrak {
 
@@ -14,15 +14,14 @@ TimeUnits startTimeUnits(long long hundredthsSinceMidnight) {
     return unitsPerTick * (hundredthsSinceMidnight * timerInputHz / (timerDivisor * 100));
 }
 
-void waitForClock(Host& host, float mark, float seconds) {
+void waitForClock(HostTime& time, float mark, float seconds) {
     const float target = mark + seconds;
     for (;;) {
-        const TimeUnits now = host.now();
-        const float reading = clockReading(now);
+        const float reading = time.clock();
         if (reading >= target || (reading < mark && reading + 86400.0f >= target)) {
             return;
         }
-        host.waitUntil(nextTickStart(now));
+        time.waitUntil(nextTickStart(time.now()));
     }
 }
 

@@ -1,32 +1,75 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "platform/fatal_error.hpp"
+#include "platform/image.hpp"
 #include "platform/page.hpp"
 
 namespace zemrak {
-
-// A captured block of colour numbers, placed by its top-left corner.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;  // row by row
-
-    bool operator==(const Image&) const = default;
-};
 
 inline constexpr int textColumns = 40;
 inline constexpr int textRows = 25;
 inline constexpr int glyphSizePx = 8;
 
+// The whole number nearest to a coordinate, a tie going to the even one, for coordinates from
+// -2^22 to 2^22. Adding 1.5 x 2^23 leaves no fraction bits, so the float addition itself does
+// the rounding in the default rounding mode, and the sum's low bits hold the result.
+inline int nearestPixel(float coordinate) {
+    constexpr float roundingOffset = 12582912.0f;  // 1.5 x 2^23
+    return std::bit_cast<std::int32_t>(coordinate + roundingOffset) -
+           std::bit_cast<std::int32_t>(roundingOffset);
+}
+
 // The 320 x 200 sixteen-colour screen with a drawing page and a shown page. Every operation
 // draws on or reads the drawing page; show() makes it visible.
 class Display {
+    struct Drawn;
+
 public:
-    void setPixel(float x, float y, int colour);
+    // Sets pixels one after another as setPixel does, keeping the page and the count of pixels
+    // drawn at hand: a byte stored into the page might alias the display's own fields, which
+    // would then be read again after every pixel. Nothing else may draw while a run lasts.
+    class PixelRun {
+    public:
+        explicit PixelRun(Display& display)
+            : page_(display.drawing().data()),
+              drawn_(display.drawn_[static_cast<std::size_t>(1 - display.shown_)]),
+              count_(drawn_.pixelCount) {}
+        PixelRun(const PixelRun&) = delete;
+        PixelRun& operator=(const PixelRun&) = delete;
+        ~PixelRun() { drawn_.pixelCount = count_; }
+
+        void set(float x, float y, int colour) {
+            // The coordinates that round into 0..319 and 0..199.
+            if (!(x >= -0.5f && x < 319.5f && y >= -0.5f && y < 199.5f)) {
+                return;
+            }
+            const int offset = nearestPixel(y) * screenWidthPx + nearestPixel(x);
+            page_[offset] = static_cast<std::uint8_t>(colour & 15);
+            if (count_ == Drawn::pixelCapacity) {
+                drawn_.overflowed = true;
+            } else {
+                drawn_.pixels[static_cast<std::size_t>(count_++)] =
+                    static_cast<std::uint16_t>(offset);
+            }
+        }
+
+    private:
+        std::uint8_t* page_;
+        Drawn& drawn_;
+        int count_;
+    };
+
+    // Each coordinate rounded to the nearest whole pixel, a tie going to the even one; a pixel
+    // off the screen is skipped.
+    void setPixel(float x, float y, int colour) {
+        PixelRun run(*this);
+        run.set(x, y, colour);
+    }
     // The pixels from (1, 1) to (width, height), both corners included.
     Image capture(int width, int height);
     // Exclusive-or placement; an image not wholly on the screen after rounding is refused
@@ -42,20 +85,44 @@ public:
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
     const Page& shownPage() const { return pages_[shown_]; }
-    const Page& drawingPage();
+    const Page& drawingPage() { return drawing(); }
 
 private:
-    Page& drawing();
-    void markRows(int top, int count);
-    void drawGlyph(int row, int column, unsigned char code);
+    // A rectangle drawn on: `width` pixels from `offset` on, in `rows` rows one below another.
+    struct Area {
+        int offset;
+        int width;
+        int rows;
+    };
+    // What was drawn on a page since it was last cleared, so that clearing touches only that:
+    // busy frames draw on nearly every row, but on few of the pixels.
+    struct Drawn {
+        static constexpr int areaCapacity = 32;
+        static constexpr int pixelCapacity = 128;
+        std::array<Area, areaCapacity> areas{};
+        std::array<std::uint16_t, pixelCapacity> pixels{};
+        int areaCount = 0;
+        int pixelCount = 0;
+        bool overflowed = false;  // more than the lists hold: the whole page is cleared
+    };
+
+    Page& drawing() {
+        if (drawingStale_) {
+            copyShownToDrawing();
+        }
+        return pages_[1 - shown_];
+    }
+    void copyShownToDrawing();
+    void noteArea(int offset, int width, int rows);
+    // The glyphs of `codes` side by side on the text grid's row `row` from `column` on; cells off
+    // the grid are skipped.
+    void drawGlyphs(int row, int column, std::string_view codes);
 
     // show() swaps the pages instead of copying; the drawing page then holds stale pixels
     // that are replaced by a copy of the shown page only if something draws before the next
     // clear(), which in the game never happens.
     std::array<Page, 2> pages_{};
-    // Per page, the rows that may hold a colour other than 0: clearing touches only those, and
-    // a title frame draws on fewer than half of them.
-    std::array<std::array<bool, screenHeightPx>, 2> usedRows_{};
+    std::array<Drawn, 2> drawn_{};
     int shown_ = 0;
     bool drawingStale_ = false;
     int cursorRow_ = 1;

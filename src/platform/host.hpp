@@ -29,7 +29,8 @@ public:
 
     // The current time, counted from the midnight before the program started; it keeps growing
     // past later midnights (the clock reading wraps, this count does not). It changes only
-    // inside waitUntil() and collectKeys(), so that a run is a function of its waits and keys.
+    // inside waitUntil() and collectKeys(): the game keeps a copy between those calls
+    // (HostTime) instead of asking again for every random draw.
     virtual TimeUnits now() = 0;
     // Returns once now() has reached `until`; sleeping hosts may wake early to handle events,
     // but return only at or after `until`.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/fatal_error.hpp"
-#include "platform/host.hpp"
+#include "platform/host_time.hpp"
 
 namespace zemrak {
 
@@ -13,17 +13,17 @@ TimeUnits Speaker::toneLengthUnits(double durationTicks) {
     return periods + periods / 2;
 }
 
-void Speaker::tone(Host& host, int frequencyHz, double durationTicks) {
+void Speaker::tone(HostTime& time, int frequencyHz, double durationTicks) {
     if (frequencyHz < lowestHz || frequencyHz > highestHz) {
         throw FatalError("a tone of " + std::to_string(frequencyHz) + " Hz");
     }
-    TimeUnits start = host.now();
+    TimeUnits start = time.now();
     if (start < toneEnd_) {
-        host.waitUntil(toneEnd_);
+        time.waitUntil(toneEnd_);
         start = toneEnd_;
     }
     const TimeUnits length = toneLengthUnits(durationTicks);
-    host.startTone({frequencyHz, durationTicks, start, length});
+    time.host().startTone({frequencyHz, durationTicks, start, length});
     toneEnd_ = start + length;
 }
 

@@ -4,7 +4,7 @@
 
 namespace zemrak {
 
-class Host;
+class HostTime;
 
 // The speaker's timing: a tone starts when the previous one has ended and the call returns
 // while it sounds.
@@ -18,7 +18,7 @@ public:
 
     // Waits only while an earlier tone still sounds. A frequency outside 37..32767 Hz is
     // refused with a FatalError.
-    void tone(Host& host, int frequencyHz, double durationTicks);
+    void tone(HostTime& time, int frequencyHz, double durationTicks);
 
     TimeUnits toneEnd() const { return toneEnd_; }
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/random_between.hpp"
+
 namespace zemrak {
 
 struct Game;
@@ -11,12 +13,14 @@ struct Game;
 // (sign -1). Colours are written one character per pixel in drawing order, as in the sprite
 // art: 1-9 for colours 1-9, A-F for 10-15.
 struct Scatter {
+    constexpr Scatter(float xSign, float xLo, float xHi, float ySign, float yLo, float yHi,
+                      std::string_view colours)
+        : xSign(xSign), xRange(xLo, xHi), ySign(ySign), yRange(yLo, yHi), colours(colours) {}
+
     float xSign;
-    float xLo;
-    float xHi;
+    DrawRange xRange;  // RandomBetween(xLo, xHi), worked out once
     float ySign;
-    float yLo;
-    float yHi;
+    DrawRange yRange;
     std::string_view colours;
 };
 

@@ -77,7 +77,7 @@ void playCue(Game& game, SoundCue cue) {
         const int hz = tone.fixedHz != 0
                            ? tone.fixedHz
                            : static_cast<int>(RandomBetween(platform, tone.loHz, tone.hiHz));
-        platform.speaker.tone(platform.host, hz, tone.durationTicks);
+        platform.speaker.tone(platform.time, hz, tone.durationTicks);
     }
 }
 
