@@ -1,17 +1,16 @@
 // Recordings on the replay side: the start, catch-up and check items of a key script, and a
 // replay that stops, with exit status 4, where a recording no longer replays.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/replay/key_script.hpp"
+#include "replay_tool.hpp"
+#include "temporary_folder.hpp"
 #include "traced_replay.hpp"
 
 namespace zemrak {
@@ -137,41 +136,33 @@ TEST(RecordingReplay, ATimeThatWouldGoBackStopsTheReplayBeforeItsFrame) {
     EXPECT_EQ(run.traceLines.size(), 10U);
 }
 
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The tool as a player runs it: the status and the words on standard error.
 TEST(RecordingReplay, TheToolSaysWhereAndEndsWithTheStatusOfItsFault) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zemrak-recording-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const auto run = [&](const std::string& text, const std::string& arguments) {
-        std::ofstream(folder / "run.keys") << text;
-        const std::string command = std::string(ZEMRAK_REPLAY_BINARY) + " " + arguments + " " +
-                                    (folder / "run.keys").string() + " >/dev/null 2>" +
-                                    (folder / "errors").string();
-        const int status = std::system(command.c_str());
-        return std::pair(WEXITSTATUS(status), fileText(folder / "errors"));
+    const TemporaryFolder folder;
+    const std::string path = (folder.path() / "run.keys").string();
+    const auto run = [&](const std::string& text, std::vector<std::string> arguments) {
+        std::ofstream(path) << text;
+        arguments.push_back(path);
+        ToolRun toolRun;
+        toolRun.args = std::move(arguments);
+        return runTool(toolRun, folder.path(), folder.path());
     };
-    const std::string path = (folder / "run.keys").string();
 
-    const auto [moved, movedErrors] = run("0 at:30000001\n10 at:30000200\n", "");
-    EXPECT_EQ(moved, 4);
-    EXPECT_EQ(movedErrors.rfind("zemrak-replay: " + path +
-                                    ":2: the recording no longer replays: "
-                                    "frame 10 should start at at:30000200",
-                                0),
+    const ToolResult moved = run("0 at:30000001\n10 at:30000200\n", {});
+    EXPECT_EQ(moved.status, 4);
+    EXPECT_EQ(moved.errors.rfind("zemrak-replay: " + path +
+                                     ":2: the recording no longer replays: "
+                                     "frame 10 should start at at:30000200",
+                                 0),
               0U)
-        << movedErrors;
+        << moved.errors;
 
-    const auto [startTwice, startErrors] = run("0 at:30000001\n5 esc\n", "--start 12:00:00");
-    EXPECT_EQ(startTwice, 2);
-    EXPECT_EQ(startErrors, "zemrak-replay: " + path +
-                               ":1: the recording starts at its own time; --start cannot be given "
-                               "with it\n");
-    std::filesystem::remove_all(folder);
+    const ToolResult startTwice = run("0 at:30000001\n5 esc\n", {"--start", "12:00:00"});
+    EXPECT_EQ(startTwice.status, 2);
+    EXPECT_EQ(startTwice.errors,
+              "zemrak-replay: " + path +
+                  ":1: the recording starts at its own time; --start cannot be given "
+                  "with it\n");
 }
 
 }  // namespace
