@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hosts/replay/replay_session.hpp"
-#include "hosts/replay/trace.hpp"
+#include "hosts/shared/trace.hpp"
 
 namespace zemrak::bench {
 namespace {

@@ -55,7 +55,9 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
     argv.push_back(nullptr);
     int pipeEnds[2] = {-1, -1};
     if (run.output == StandardOutput::pipeWithoutReader) {
-        pipe(pipeEnds);
+        if (pipe(pipeEnds) != 0) {
+            return {};  // no run: its status of -1 fails the test
+        }
         close(pipeEnds[0]);
     }
 

@@ -31,6 +31,15 @@ TEST(SdlCommandLine, ReadsEveryOption) {
     EXPECT_EQ(parse({"--scale=16"}).options.windowScale, 16);
 }
 
+TEST(SdlCommandLine, ReadsTheFilesOfASession) {
+    const CommandLine line = parse({"--record", "run.keys", "--trace=-"});
+    EXPECT_EQ(line.action, CommandLine::Action::play);
+    EXPECT_EQ(line.options.recordPath, "run.keys");
+    EXPECT_EQ(line.options.tracePath, "-");
+    EXPECT_FALSE(line.options.watchPath);
+    EXPECT_EQ(parse({"--watch", "run.keys", "--mute"}).options.watchPath, "run.keys");
+}
+
 TEST(SdlCommandLine, HelpAndVersionWinOverWhatFollows) {
     EXPECT_EQ(parse({"--help", "--bogus"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse({"--mute", "--version"}).action, CommandLine::Action::version);
@@ -38,9 +47,22 @@ TEST(SdlCommandLine, HelpAndVersionWinOverWhatFollows) {
 
 TEST(SdlCommandLine, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string_view>> misuses = {
-        {"--bogus"},       {"-h"},           {"extra"},
-        {"--scale"},       {"--scale", "0"}, {"--scale=17"},
-        {"--scale", "2x"}, {"--scale="},     {"--mute=yes"},
+        {"--bogus"},
+        {"-h"},
+        {"extra"},
+        {"--scale"},
+        {"--scale", "0"},
+        {"--scale=17"},
+        {"--scale", "2x"},
+        {"--scale="},
+        {"--mute=yes"},
+        {"--record"},
+        {"--trace="},
+        {"--watch", ""},
+        {"--record", "a", "--record", "b"},
+        {"--record", "same", "--trace", "same"},
+        {"--watch", "run.keys", "--record", "again.keys"},
+        {"--trace", "-", "--watch", "run.keys"},
     };
     for (const auto& arguments : misuses) {
         const CommandLine line = parse(arguments);

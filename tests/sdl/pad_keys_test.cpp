@@ -9,7 +9,7 @@ namespace zemrak {
 namespace {
 
 struct Change {
-    NamedKey key;
+    PcKey key;
     bool pressed;
     bool operator==(const Change&) const = default;
 };
@@ -23,24 +23,21 @@ std::vector<Change> changes(const std::vector<PadKey>& keys) {
     return result;
 }
 
-constexpr NamedKey up = NamedKey::up;
-constexpr NamedKey down = NamedKey::down;
-constexpr NamedKey left = NamedKey::left;
-constexpr NamedKey right = NamedKey::right;
+constexpr PcKey up = PcKey::up;
+constexpr PcKey down = PcKey::down;
+constexpr PcKey left = PcKey::left;
+constexpr PcKey right = PcKey::right;
 
 TEST(PadKeys, ButtonsAreTheArrowsEnterAndEsc) {
     struct Case {
         PadButton button;
-        NamedKey key;
+        PcKey key;
     };
     const Case cases[] = {
-        {PadButton::dpadUp, up},
-        {PadButton::dpadDown, down},
-        {PadButton::dpadLeft, left},
-        {PadButton::dpadRight, right},
-        {PadButton::a, NamedKey::enter},
-        {PadButton::start, NamedKey::enter},
-        {PadButton::back, NamedKey::escape},
+        {PadButton::dpadUp, up},          {PadButton::dpadDown, down},
+        {PadButton::dpadLeft, left},      {PadButton::dpadRight, right},
+        {PadButton::a, PcKey::enter},     {PadButton::start, PcKey::enter},
+        {PadButton::back, PcKey::escape},
     };
     for (const Case& c : cases) {
         PadKeys pad;
@@ -83,8 +80,7 @@ TEST(PadKeys, AControllerUnpluggedLetsGoOfWhatItHeld) {
     const int aId = pad.button(3, PadButton::a, true).at(0).id;
     pad.button(4, PadButton::dpadDown, true);
     const std::vector<PadKey> released = pad.removed(3);
-    EXPECT_EQ(released,
-              (std::vector<PadKey>{{down, false, downId}, {NamedKey::enter, false, aId}}));
+    EXPECT_EQ(released, (std::vector<PadKey>{{down, false, downId}, {PcKey::enter, false, aId}}));
     EXPECT_TRUE(pad.removed(3).empty());
     // The other controller still holds its arrow; plugged in again, the first starts afresh.
     EXPECT_EQ(changes(pad.removed(4)), (std::vector<Change>{{down, false}}));

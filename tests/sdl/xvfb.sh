@@ -12,6 +12,8 @@
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 OUT=$(mktemp -d)
+# The game keeps its last session in the state folder: the test's own, not the user's.
+export XDG_STATE_HOME="$OUT/state"
 XPID=
 WPID=
 GPID=
@@ -78,14 +80,19 @@ game_start() {
     GPID=$!
     WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^ZEMRAK$' | head -1)
     [ -n "$WID" ] || fail "no window titled ZEMRAK"
-    xdotool windowfocus --sync "$WID"
+    timeout 10 xdotool windowfocus --sync "$WID" || fail "the window $WID never took the focus"
 }
 
-# Waits for the game to end by itself and returns its exit status.
+# Waits for the game to end by itself and returns its exit status. Its window is gone by then
+# too, so that the next game's window is not mistaken for it.
 game_wait() {
     timeout 10 tail --pid="$GPID" -f /dev/null || fail "the game is still running after 10 s"
     wait "$GPID"
     local rc=$?
     GPID=
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^ZEMRAK$' >/dev/null || break
+        sleep 0.05
+    done
     return "$rc"
 }

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "hosts/replay/replay_session.hpp"
-#include "hosts/replay/trace.hpp"
+#include "hosts/shared/trace.hpp"
 #include "soak/pilot.hpp"
 #include "soak/random_typing.hpp"
 

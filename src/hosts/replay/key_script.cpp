@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "hosts/shared/escaped_text.hpp"
+#include "hosts/shared/key_words.hpp"
 
 namespace zemrak {
 namespace {
@@ -14,16 +15,6 @@ namespace {
 struct BadLine {
     std::string reason;
 };
-
-constexpr std::array<std::pair<std::string_view, Keystroke>, 7> namedKeys{{
-    {"right", Keystroke::extended(keys::right)},
-    {"left", Keystroke::extended(keys::left)},
-    {"up", Keystroke::extended(keys::up)},
-    {"down", Keystroke::extended(keys::down)},
-    {"enter", Keystroke::character(keys::enter)},
-    {"space", Keystroke::character(keys::space)},
-    {"esc", Keystroke::character(keys::escape)},
-}};
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -103,9 +94,6 @@ long long parseFrame(std::string_view word) {
         throw BadLine{"a frame line starts with a frame number, not " + quoted(word)};
     }
     const long long frame = decimalValue(word, maxFrameNumber + 1);
-    if (frame == 0) {
-        throw BadLine{"frame numbers start at 1"};
-    }
     if (frame > maxFrameNumber) {
         throw BadLine{"frame " + escapedExcerpt(word) + " is above the highest frame, " +
                       std::to_string(maxFrameNumber)};
@@ -133,7 +121,7 @@ Keystroke parseKey(std::string_view word) {
     if (word.front() == '\'') {
         return Keystroke::character(static_cast<std::uint8_t>(word[1]));
     }
-    for (const auto& [name, keystroke] : namedKeys) {
+    for (const auto& [name, keystroke] : namedKeyWords) {
         if (word == name) {
             return keystroke;
         }
@@ -153,7 +141,95 @@ Keystroke parseKey(std::string_view word) {
     throw BadLine{reason};
 }
 
+constexpr std::string_view timeMarkPrefix = "at:";
+constexpr std::string_view generatorCheckPrefix = "rng:";
+// Far beyond any time of a run, far below any overflow.
+constexpr long long maxTimeUnits = 1'000'000'000'000'000;
+constexpr long long maxGeneratorState = 0xFFFFFF;
+
+long long recordingValue(std::string_view word, std::size_t prefixLength, long long highest) {
+    const std::string_view digits = word.substr(prefixLength);
+    if (!allDigits(digits)) {
+        throw BadLine{quoted(word) + " needs a decimal number after the colon"};
+    }
+    const long long value = decimalValue(digits, highest + 1);
+    if (value > highest) {
+        throw BadLine{quoted(word) + " is above " + std::to_string(highest)};
+    }
+    return value;
+}
+
+// The items of one frame line, added to the script.
+void parseItems(KeyScript& script, long long frame, const std::vector<std::string_view>& words,
+                std::int64_t lineNumber) {
+    for (std::size_t index = 1; index < words.size(); ++index) {
+        const std::string_view word = words[index];
+        if (word.starts_with(timeMarkPrefix)) {
+            const TimeMark mark{frame, recordingValue(word, timeMarkPrefix.size(), maxTimeUnits),
+                                lineNumber};
+            if (frame == 0) {
+                if (script.start()) {
+                    throw BadLine{"the recording's start, 0 at:U, is given twice"};
+                }
+                script.setStart(mark);
+            } else {
+                if (script.timeMarkFor(frame) != nullptr) {
+                    throw BadLine{"frame " + std::to_string(frame) + " has at:U twice"};
+                }
+                script.addTimeMark(mark);
+            }
+            continue;
+        }
+        if (frame == 0) {
+            throw BadLine{
+                "frame numbers start at 1; frame 0 holds only the start of a "
+                "recording, 0 at:U"};
+        }
+        if (word.starts_with(generatorCheckPrefix)) {
+            if (script.generatorCheckFor(frame) != nullptr) {
+                throw BadLine{"frame " + std::to_string(frame) + " has rng:S twice"};
+            }
+            script.addGeneratorCheck({frame,
+                                      static_cast<std::uint32_t>(recordingValue(
+                                          word, generatorCheckPrefix.size(), maxGeneratorState)),
+                                      lineNumber});
+            continue;
+        }
+        script.append(frame, parseKey(word));
+    }
+}
+
+template <typename Mark>
+const Mark* markFor(const std::vector<Mark>& marks, long long frame) {
+    const auto found =
+        std::lower_bound(marks.begin(), marks.end(), frame,
+                         [](const Mark& mark, long long wanted) { return mark.frame < wanted; });
+    return found != marks.end() && found->frame == frame ? &*found : nullptr;
+}
+
 }  // namespace
+
+const TimeMark* KeyScript::timeMarkFor(long long frame) const {
+    return markFor(timeMarks_, frame);
+}
+
+const GeneratorCheck* KeyScript::generatorCheckFor(long long frame) const {
+    return markFor(generatorChecks_, frame);
+}
+
+long long KeyScript::lastFrame() const {
+    long long last = 0;
+    if (!frames_.empty()) {
+        last = frames_.back().frame;
+    }
+    if (!timeMarks_.empty()) {
+        last = std::max(last, timeMarks_.back().frame);
+    }
+    if (!generatorChecks_.empty()) {
+        last = std::max(last, generatorChecks_.back().frame);
+    }
+    return last;
+}
 
 void KeyScript::append(long long frame, Keystroke keystroke) {
     const long long lastFrame = frames_.empty() ? 1 : frames_.back().frame;
@@ -181,6 +257,17 @@ std::span<const Keystroke> KeyScript::keysFor(long long frame) const {
         return {};
     }
     return keysOf(*found);
+}
+
+const TimeMark* KeyScript::Cursor::timeMarkFor(long long frame) {
+    const std::vector<TimeMark>& marks = script_->timeMarks_;
+    while (nextTimeMark_ < marks.size() && marks[nextTimeMark_].frame < frame) {
+        ++nextTimeMark_;
+    }
+    if (nextTimeMark_ == marks.size() || marks[nextTimeMark_].frame != frame) {
+        return nullptr;
+    }
+    return &marks[nextTimeMark_];
 }
 
 std::span<const Keystroke> KeyScript::Cursor::keysFor(long long frame) {
@@ -223,11 +310,11 @@ KeyScript parseKeyScript(std::string_view text) {
                               std::to_string(lastFrame)};
             }
             if (words.size() == 1) {
-                throw BadLine{"frame line without keystrokes"};
+                throw BadLine{frame == 0 ? "frame 0 holds the start of a recording, 0 at:U"
+                                         : "frame line without keystrokes (or a recording's "
+                                           "at:U or rng:S)"};
             }
-            for (std::size_t index = 1; index < words.size(); ++index) {
-                script.append(frame, parseKey(words[index]));
-            }
+            parseItems(script, frame, words, lineNumber);
             lastFrame = frame;
         } catch (const BadLine& bad) {
             throw ScriptError(lineNumber, bad.reason);

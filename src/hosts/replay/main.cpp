@@ -26,6 +26,7 @@ constexpr int ranWell = 0;
 constexpr int internalFailure = 1;
 constexpr int badCommand = 2;
 constexpr int outputFailed = 3;
+// runReplay gives 4 itself, for a recording that no longer replays.
 
 int report(const std::string& message, int status) {
     std::cerr << programName << ": " << message << '\n';
@@ -74,6 +75,12 @@ int replay(const std::vector<std::string_view>& args) {
     } catch (const ScriptError& error) {
         return report(escapedExcerpt(scriptName(options.scriptPath), nameExcerptBytes) + ":" +
                           std::to_string(error.line()) + ": " + error.reason(),
+                      badCommand);
+    }
+    if (options.startGiven && script.start()) {
+        return report(escapedExcerpt(scriptName(options.scriptPath), nameExcerptBytes) + ":" +
+                          std::to_string(script.start()->line) +
+                          ": the recording starts at its own time; --start cannot be given with it",
                       badCommand);
     }
 

@@ -103,6 +103,7 @@ void apply(ReplayOptions& options, Option option, std::string_view value) {
     switch (option) {
         case Option::start:
             options.startHundredths = parseStartTime(value);
+            options.startGiven = true;
             break;
         case Option::frames:
             options.frames = parseFrameCount(value);
@@ -272,9 +273,12 @@ std::string_view replayUsage() {
            "  120  right right up   # a comment\n"
            "Keys: right left up down enter space esc, 'c' for a printable character,\n"
            "char:N and ext:N for character N or extended key N (1..255).\n"
+           "A recording (zemrak --record) also has at:U, the time a frame starts at (0 at:U\n"
+           "starts the run), and rng:S, the generator's state after a frame.\n"
            "\n"
            "Exit status: 0 after a normal run, 1 when the display refused a placement,\n"
-           "2 for a bad command line or script, 3 when an output cannot be written.\n";
+           "2 for a bad command line or script, 3 when an output cannot be written,\n"
+           "4 when a recording no longer replays.\n";
 }
 
 }  // namespace zemrak

@@ -30,6 +30,7 @@ private:
 
 struct ReplayOptions {
     long long startHundredths = 12 * 3600 * 100;  // time of day the PC clock starts at
+    bool startGiven = false;
     long long frames = 100000;
     std::string scriptPath;                // "-" for standard input
     std::optional<std::string> tracePath;  // "-" for standard output

@@ -6,9 +6,12 @@
 #include <ostream>
 #include <vector>
 
+#include "hosts/replay/recording_mismatch.hpp"
 #include "hosts/replay/replay_session.hpp"
 #include "hosts/replay/run_sound.hpp"
-#include "hosts/replay/trace.hpp"
+#include "hosts/replay/standard_streams.hpp"
+#include "hosts/shared/escaped_text.hpp"
+#include "hosts/shared/trace.hpp"
 #include "platform/fatal_error.hpp"
 
 namespace zemrak {
@@ -23,9 +26,16 @@ struct Moment {
 
 using Observer = std::function<void(Moment, const std::vector<ToneStart>&)>;
 
+// What stopped a run before its end: the display refusing a placement, or a recording that no
+// longer replays.
+struct Stop {
+    std::optional<FatalError> refusal;
+    std::optional<RecordingMismatch> mismatch;
+};
+
 // Start-up, then frames until Esc ends the loop (then the exit sequence) or until the last
-// frame has ended. Returns the refusal that stopped the run, if the display refused a placement.
-std::optional<FatalError> play(ReplaySession& session, long long frames, const Observer& observe) {
+// frame has ended; a recording's check of a frame comes after the frame is observed.
+Stop play(ReplaySession& session, long long frames, const Observer& observe) {
     try {
         session.startUp();
         observe({0, false}, session.host().takeTones());
@@ -33,15 +43,18 @@ std::optional<FatalError> play(ReplaySession& session, long long frames, const O
         for (long long frame = 1; frame <= frames && !escape; ++frame) {
             escape = session.runFrame();
             observe({frame, false}, session.host().takeTones());
+            session.checkGenerator(frame);
         }
         if (escape) {
             session.closeGame();
             observe({frames, true}, session.host().takeTones());
         }
     } catch (const FatalError& refusal) {
-        return refusal;
+        return {refusal, std::nullopt};
+    } catch (const RecordingMismatch& mismatch) {
+        return {std::nullopt, mismatch};
     }
-    return std::nullopt;
+    return {};
 }
 
 // How long the run's sound is, found by playing the run once without outputs: cheap beside
@@ -78,7 +91,7 @@ int runReplay(const ReplayOptions& options, const KeyScript& script, ReplayOutpu
         sound.emplace(session.host().now(), soundSamples(options, script), outputs.wav->stream(),
                       outputs.wav->name());
     }
-    const std::optional<FatalError> refusal =
+    const Stop stop =
         play(session, options.frames, [&](Moment moment, const std::vector<ToneStart>& tones) {
             Game& game = session.game();
             if (outputs.trace) {
@@ -105,9 +118,16 @@ int runReplay(const ReplayOptions& options, const KeyScript& script, ReplayOutpu
     if (outputs.trace) {
         outputs.trace->close();
     }
-    if (refusal) {
-        errors << refusal->what() << '\n' << FatalError::farewell << '\n';
+    if (stop.refusal) {
+        errors << stop.refusal->what() << '\n' << FatalError::farewell << '\n';
         return 1;
+    }
+    if (stop.mismatch) {
+        errors << "zemrak-replay: "
+               << escapedExcerpt(scriptName(options.scriptPath), nameExcerptBytes) << ':'
+               << stop.mismatch->line()
+               << ": the recording no longer replays: " << stop.mismatch->what() << '\n';
+        return 4;
     }
     return 0;
 }

@@ -12,11 +12,14 @@ namespace zemrak {
 // wraps it with the trace and the pictures.
 class ReplaySession {
 public:
+    // A recording that gives its start (0 at:U) starts there instead.
     ReplaySession(long long startHundredths, KeyScript script);
 
     void startUp();
     // One frame; true when its keystroke was Esc.
     bool runFrame();
+    // After the frame: throws RecordingMismatch when a recording's rng:S for it does not hold.
+    void checkGenerator(long long frame) const;
     void closeGame();
 
     Game& game() { return *game_; }

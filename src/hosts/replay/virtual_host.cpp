@@ -1,6 +1,9 @@
 #include "hosts/replay/virtual_host.hpp"
 
+#include <string>
 #include <utility>
+
+#include "hosts/replay/recording_mismatch.hpp"
 
 namespace zemrak {
 
@@ -12,6 +15,15 @@ void VirtualHost::waitUntil(TimeUnits until) {
 
 void VirtualHost::collectKeys(KeyboardBuffer& keyboard) {
     ++frame_;
+    if (const TimeMark* mark = script_.timeMarkFor(frame_)) {
+        if (mark->value < now_) {
+            throw RecordingMismatch(mark->line,
+                                    "frame " + std::to_string(frame_) +
+                                        " should start at at:" + std::to_string(mark->value) +
+                                        ", but the time is already " + std::to_string(now_));
+        }
+        now_ = mark->value;
+    }
     for (const Keystroke& keystroke : script_.keysFor(frame_)) {
         keyboard.push(keystroke);
     }

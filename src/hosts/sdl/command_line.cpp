@@ -26,6 +26,31 @@ CommandLine misuse(std::string problem) {
     return line;
 }
 
+// The options that take a file, and where their value goes.
+std::optional<std::string>* fileOption(GameOptions& options, std::string_view name) {
+    if (name == "--record") {
+        return &options.recordPath;
+    }
+    if (name == "--trace") {
+        return &options.tracePath;
+    }
+    if (name == "--watch") {
+        return &options.watchPath;
+    }
+    return nullptr;
+}
+
+// What is wrong with a set of options that are each right, if anything.
+std::optional<std::string> conflict(const GameOptions& options) {
+    if (options.watchPath && (options.recordPath || options.tracePath)) {
+        return "option '--watch' plays a recording back; it records and traces nothing";
+    }
+    if (options.recordPath && options.tracePath && *options.recordPath == *options.tracePath) {
+        return "--record and --trace name the same file '" + *options.recordPath + "'";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
@@ -35,15 +60,26 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
         const bool hasValue = equals != std::string_view::npos;
+        std::optional<std::string>* file = fileOption(line.options, name);
 
-        if (name == "--scale") {
+        if (name == "--scale" || file != nullptr) {
             std::string_view value;
             if (hasValue) {
                 value = argument.substr(equals + 1);
             } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                return misuse("option '--scale' requires an argument");
+                return misuse("option '" + std::string(name) + "' requires an argument");
+            }
+            if (file != nullptr) {
+                if (value.empty()) {
+                    return misuse("option '" + std::string(name) + "' needs a file name");
+                }
+                if (file->has_value()) {
+                    return misuse("option '" + std::string(name) + "' given twice");
+                }
+                *file = std::string(value);
+                continue;
             }
             const std::optional<int> scale = parseScale(value);
             if (!scale) {
@@ -75,6 +111,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
             return misuse("unexpected argument '" + std::string(argument) + "'");
         }
     }
+    if (const std::optional<std::string> problem = conflict(line.options)) {
+        return misuse(*problem);
+    }
     return line;
 }
 
@@ -90,11 +129,19 @@ std::string usageText() {
            "  --fullscreen      start on the whole screen\n"
            "  --square-pixels   show the pixels square instead of 1.2 times taller than wide\n"
            "  --mute            no sound\n"
+           "  --record FILE     write the session to FILE as a recording while it is played\n"
+           "  --trace FILE      write the trace of every frame to FILE (- for standard output)\n"
+           "  --watch FILE      play the recording FILE back\n"
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"
            "Keys: arrows steer, Enter or Space starts, Esc ends the game.\n"
-           "Alt+Enter or F11 toggles full screen, F12 saves a screenshot in the current folder.\n";
+           "Alt+Enter or F11 toggles full screen, F12 saves a screenshot in the current folder.\n"
+           "While watching: Space pauses, Left and Right go 10 seconds back or on, Home goes\n"
+           "to the start, + and - change the speed, Esc ends.\n"
+           "\n"
+           "Every session is also kept as $XDG_STATE_HOME/zemrak/last-session.keys\n"
+           "(~/.local/state/zemrak/ without XDG_STATE_HOME), until the next one starts.\n";
 }
 
 }  // namespace zemrak

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ struct GameOptions {
     bool fullscreen = false;
     bool squarePixels = false;
     bool mute = false;
+    std::optional<std::string> recordPath{};  // "-" for standard output, as for the trace
+    std::optional<std::string> tracePath{};
+    std::optional<std::string> watchPath{};
 };
 
 struct CommandLine {

@@ -1,19 +1,25 @@
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "core/frame_loop.hpp"
 #include "core/game.hpp"
 #include "hosts/sdl/command_line.hpp"
 #include "hosts/sdl/muted_stderr.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
+#include "hosts/sdl/sdl_events.hpp"
 #include "hosts/sdl/sdl_host.hpp"
 #include "hosts/sdl/sdl_video.hpp"
+#include "hosts/sdl/session_files.hpp"
+#include "hosts/sdl/watch.hpp"
+#include "hosts/shared/live_game.hpp"
+#include "hosts/shared/state_folder.hpp"
 #include "hosts/shared/time_of_day.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/fatal_report.hpp"
@@ -21,6 +27,11 @@
 namespace zemrak {
 
 namespace {
+
+constexpr int exitFailure = 1;
+constexpr int exitMisuse = 2;
+constexpr int exitOutputFailed = 3;
+constexpr int exitNoLongerReplays = 4;
 
 // SDL's video for as long as the program runs; the other subsystems end with it.
 class SdlVideoSystem {
@@ -48,6 +59,34 @@ public:
     ~SdlVideoSystem() { SDL_Quit(); }
 };
 
+// SDL's video and the game's window; nothing, said on standard error, when none can open.
+struct Window {
+    Window() = default;
+    Window(Window&&) = default;
+    Window& operator=(Window&&) = default;
+    ~Window() {
+        if (video) {
+            settleBeforeClosing();
+        }
+    }
+
+    std::unique_ptr<SdlVideoSystem> sdl;
+    std::unique_ptr<Video> video;
+};
+
+std::optional<Window> openWindow(const GameOptions& options) {
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ZEMRAK");
+    Window window;
+    try {
+        window.sdl = std::make_unique<SdlVideoSystem>();
+        window.video = std::make_unique<Video>(options);
+    } catch (const NoWindow& error) {
+        std::cerr << "zemrak: cannot open a window: " << error.what() << '\n';
+        return std::nullopt;
+    }
+    return window;
+}
+
 void reportOnScreen(Game& game, SdlHost& host, const FatalError& error) {
     Display& display = game.platform.display;
     drawFatalReport(display, error);
@@ -56,35 +95,70 @@ void reportOnScreen(Game& game, SdlHost& host, const FatalError& error) {
 }
 
 int play(const GameOptions& options) {
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ZEMRAK");
-    std::unique_ptr<SdlVideoSystem> sdl;
-    std::unique_ptr<Video> video;
+    // The files first: one that cannot be written stops the game before its window opens.
+    std::optional<SessionFiles> files;
     try {
-        sdl = std::make_unique<SdlVideoSystem>();
-        video = std::make_unique<Video>(options);
-    } catch (const NoWindow& error) {
-        std::cerr << "zemrak: cannot open a window: " << error.what() << '\n';
-        return EXIT_FAILURE;
+        files.emplace(options, stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+                      std::cerr);
+    } catch (const WriteError& error) {
+        std::cerr << "zemrak: " << error.what() << '\n';
+        return exitOutputFailed;
     }
 
+    const std::optional<Window> window = openWindow(options);
+    if (!window) {
+        files->finish();
+        return exitFailure;
+    }
     const TimeOfDayClock clock;
     const std::unique_ptr<AudioOutput> audio = options.mute ? nullptr : AudioOutput::open(clock);
-    SdlHost host(*video, audio.get(), clock);
+    SdlHost host(*window->video, audio.get(), clock);
+    host.record(files->recording(), "zemrak " ZEMRAK_VERSION, recordingDate(localTimeNow()));
     const auto game = std::make_unique<Game>(host);
+    int status = EXIT_SUCCESS;
     try {
-        startUp(*game);
-        while (true) {
-            const bool escape = runFrame(*game);
-            if (escape || host.quitRequested()) {
-                break;
-            }
-        }
-        closeGame(*game);
+        playLive(*game, host, files->trace());
     } catch (const FatalError& error) {
         reportOnScreen(*game, host, error);
-        return EXIT_FAILURE;
+        status = exitFailure;
     }
     host.finishSound();
+    if (!files->finish() && status == EXIT_SUCCESS) {
+        status = exitOutputFailed;
+    }
+    return status;
+}
+
+int watchRecording(const GameOptions& options) {
+    std::optional<KeyScript> recording = readRecording(*options.watchPath, std::cerr);
+    if (!recording) {
+        return exitMisuse;
+    }
+    RecordingPlayer player(std::move(*recording));
+    {
+        const std::optional<Window> window = openWindow(options);
+        if (!window) {
+            return exitFailure;
+        }
+        const TimeOfDayClock clock;
+        const std::unique_ptr<AudioOutput> audio =
+            options.mute ? nullptr : AudioOutput::open(clock);
+        watch(player, *window->video, audio.get(), clock);
+    }
+    const RecordingEnd& end = player.end();
+    switch (end.kind) {
+        case RecordingEnd::Kind::noLongerReplays:
+            std::cerr << "zemrak: " << *options.watchPath << ':' << end.line
+                      << ": the recording no longer replays: " << end.reason << '\n';
+            return exitNoLongerReplays;
+        case RecordingEnd::Kind::gameStopped:
+            std::cerr << "zemrak: " << *options.watchPath << ": the game stopped: " << end.reason
+                      << '\n';
+            return exitFailure;
+        case RecordingEnd::Kind::escape:
+        case RecordingEnd::Kind::lastFrame:
+            break;
+    }
     return EXIT_SUCCESS;
 }
 
@@ -94,6 +168,8 @@ int play(const GameOptions& options) {
 
 int main(int argc, char** argv) {
     using zemrak::CommandLine;
+    // A trace into a closed pipe is a failure to report, not a reason to vanish.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const CommandLine line = zemrak::parseCommandLine(arguments);
     switch (line.action) {
@@ -105,14 +181,15 @@ int main(int argc, char** argv) {
             return EXIT_SUCCESS;
         case CommandLine::Action::misuse:
             std::cerr << "zemrak: " << line.problem << '\n' << zemrak::usageText();
-            return 2;
+            return zemrak::exitMisuse;
         case CommandLine::Action::play:
             break;
     }
     try {
-        return zemrak::play(line.options);
+        return line.options.watchPath ? zemrak::watchRecording(line.options)
+                                      : zemrak::play(line.options);
     } catch (const std::exception& error) {
         std::cerr << "zemrak: " << error.what() << '\n';
-        return EXIT_FAILURE;
+        return zemrak::exitFailure;
     }
 }

@@ -6,9 +6,8 @@ namespace zemrak {
 
 namespace {
 
-constexpr std::array<NamedKey, 7> keyOfSlot{
-    NamedKey::up,    NamedKey::down,  NamedKey::left,   NamedKey::right,
-    NamedKey::enter, NamedKey::enter, NamedKey::escape,
+constexpr std::array<PcKey, 7> keyOfSlot{
+    PcKey::up, PcKey::down, PcKey::left, PcKey::right, PcKey::enter, PcKey::enter, PcKey::escape,
 };
 constexpr int upSlot = 0;
 constexpr int downSlot = 1;

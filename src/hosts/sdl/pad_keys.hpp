@@ -14,7 +14,7 @@ enum class PadButton { dpadUp, dpadDown, dpadLeft, dpadRight, a, start, back };
 // A key of the keyboard that a controller presses or lets go. `id` tells the keys of every
 // controller apart for the typematic; it is negative, apart from the keyboard's scancodes.
 struct PadKey {
-    NamedKey key = NamedKey::other;
+    PcKey key = PcKey::other;
     bool pressed = false;
     int id = 0;
 

@@ -1,18 +1,15 @@
 #include "hosts/sdl/sdl_host.hpp"
 
-#include <algorithm>
-#include <thread>
-
 #include "hosts/sdl/screenshot.hpp"
+#include "hosts/sdl/sdl_events.hpp"
 #include "hosts/sdl/sdl_keys.hpp"
+#include "hosts/shared/time_of_day.hpp"
 
 namespace zemrak {
 
 namespace {
 
 constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
-// Long waits still wake now and then; events wake them anyway.
-constexpr std::int64_t longestSleepMs = 1000;
 // After the last tone's end: its band-limited edge, the speaker's decay and the device's own
 // buffers.
 constexpr std::int64_t soundTailNanoseconds = 80 * nanosecondsPerMillisecond;
@@ -21,30 +18,11 @@ constexpr std::int64_t soundPatienceNanoseconds = 500 * nanosecondsPerMillisecon
 
 }  // namespace
 
-void SdlHost::waitUntil(TimeUnits until) {
-    waitHandlingEvents(nanosecondsToReach(until));
-}
-
-void SdlHost::waitHandlingEvents(std::int64_t untilNanoseconds) {
-    for (;;) {
-        const std::int64_t left = untilNanoseconds - clock_.nanosecondsSinceMidnight();
-        if (left <= 0) {
-            return;
-        }
-        // SDL's wait counts whole milliseconds of its own clock and may end up to one late, so
-        // it stops a millisecond short and a precise sleep takes the rest.
-        if (left >= 2 * nanosecondsPerMillisecond) {
-            const auto timeoutMs =
-                static_cast<int>(std::min(left / nanosecondsPerMillisecond - 1, longestSleepMs));
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, timeoutMs) == 1) {
-                handleEvent(event);
-                handlePendingEvents();
-            }
-        } else {
-            handlePendingEvents();
-            std::this_thread::sleep_until(clock_.steadyTimeAt(untilNanoseconds));
-        }
+void SdlHost::sleepUntil(std::int64_t nanosecondsSinceMidnight) {
+    SDL_Event event;
+    if (nextEventBefore(clock_, nanosecondsSinceMidnight, event)) {
+        handleEvent(event);
+        handlePendingEvents();
     }
 }
 
@@ -55,28 +33,9 @@ void SdlHost::handlePendingEvents() {
     }
 }
 
-void SdlHost::collectKeys(KeyboardBuffer& keyboard) {
-    handlePendingEvents();
-    typeRepeatsDue();
-    for (const Keystroke& keystroke : typed_) {
-        keyboard.push(keystroke);
-    }
-    typed_.clear();
-}
-
-void SdlHost::startTone(const ToneStart& tone) {
-    lastToneEnd_ = std::max(lastToneEnd_, tone.start + tone.length);
+void SdlHost::playTone(const ToneStart& tone) {
     if (audio_ != nullptr) {
         audio_->startTone(tone);
-    }
-}
-
-void SdlHost::waitForAnyKey() {
-    typed_.clear();
-    typematic_.stop();
-    while (typed_.empty() && !quitRequested_) {
-        waitHandlingEvents(clock_.nanosecondsSinceMidnight() +
-                           longestSleepMs * nanosecondsPerMillisecond);
     }
 }
 
@@ -84,26 +43,26 @@ void SdlHost::finishSound() {
     if (audio_ == nullptr) {
         return;
     }
-    const std::int64_t giveUp = nanosecondsToReach(lastToneEnd_) + soundPatienceNanoseconds;
+    const std::int64_t giveUp = nanosecondsToReach(lastToneEnd()) + soundPatienceNanoseconds;
     while (audio_->busy() && clock_.nanosecondsSinceMidnight() < giveUp) {
-        waitHandlingEvents(clock_.nanosecondsSinceMidnight() + 5 * nanosecondsPerMillisecond);
+        sleepFor(5 * nanosecondsPerMillisecond);
     }
-    waitHandlingEvents(clock_.nanosecondsSinceMidnight() + soundTailNanoseconds);
+    sleepFor(soundTailNanoseconds);
 }
 
 void SdlHost::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            quitRequested_ = true;
+            requestQuit();
             break;
         case SDL_KEYDOWN:
             keyDown(event.key);
             break;
         case SDL_KEYUP:
-            keyUp(event.key);
+            keyboard().release(event.key.keysym.scancode, keyTime());
             break;
         case SDL_TEXTINPUT:
-            textTyped(event.text.text);
+            keyboard().typeText(event.text.text, keyTime());
             break;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
@@ -117,7 +76,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             // A key let go in another window sends no release here.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                typematic_.stop();
+                keyboard().focusLost();
             }
             video_.handle(event);
             break;
@@ -128,77 +87,28 @@ void SdlHost::handleEvent(const SDL_Event& event) {
 }
 
 void SdlHost::keyDown(const SDL_KeyboardEvent& key) {
-    // The repeat is ours, made from presses and releases; SDL's own repeats and their text
-    // are dropped.
+    // The repeat is ours, made from presses and releases. The text of SDL's repeat finds no
+    // key waiting for text, and is dropped with it.
     if (key.repeat != 0) {
-        textKey_.reset();
         return;
     }
-    typeRepeatsDue();
-    const KeyPress press = keyPressOf(key.keysym);
-    switch (hostCommandFor(press)) {
+    switch (keyboard().press(key.keysym.scancode, keyPressOf(key.keysym), keyTime()).command) {
         case HostCommand::toggleFullscreen:
-            textKey_.reset();
             video_.toggleFullscreen();
-            return;
+            break;
         case HostCommand::screenshot:
-            textKey_.reset();
             saveScreenshot(video_.shownPage());
-            return;
+            break;
         case HostCommand::none:
             break;
     }
-    const int scancode = key.keysym.scancode;
-    if (const std::optional<Keystroke> keystroke = keystrokeFor(press)) {
-        textKey_.reset();
-        type(*keystroke);
-        typematic_.press(scancode, *keystroke, Typematic::now());
-    } else {
-        typematic_.stop();
-        textKey_ = scancode;
-        textKeyHeld_ = true;
-    }
-}
-
-void SdlHost::keyUp(const SDL_KeyboardEvent& key) {
-    typeRepeatsDue();
-    const int scancode = key.keysym.scancode;
-    typematic_.release(scancode);
-    if (textKey_ == scancode) {
-        textKeyHeld_ = false;
-    }
-}
-
-void SdlHost::textTyped(const char* text) {
-    if (!textKey_) {
-        return;
-    }
-    if (const std::optional<Keystroke> keystroke = keystrokeForText(text)) {
-        type(*keystroke);
-        if (textKeyHeld_) {
-            typematic_.press(*textKey_, *keystroke, Typematic::now());
-        }
-    }
-    textKey_.reset();
 }
 
 void SdlHost::padKey(const PadKey& key) {
-    typeRepeatsDue();
-    if (!key.pressed) {
-        typematic_.release(key.id);
-        return;
-    }
-    if (const std::optional<Keystroke> keystroke = keystrokeFor({key.key, false})) {
-        textKey_.reset();
-        type(*keystroke);
-        typematic_.press(key.id, *keystroke, Typematic::now());
-    }
-}
-
-void SdlHost::typeRepeatsDue() {
-    const Typematic::Time now = Typematic::now();
-    while (const std::optional<Keystroke> keystroke = typematic_.nextRepeat(now)) {
-        type(*keystroke);
+    if (key.pressed) {
+        keyboard().press(key.id, KeyPress{key.key}, keyTime());
+    } else {
+        keyboard().release(key.id, keyTime());
     }
 }
 

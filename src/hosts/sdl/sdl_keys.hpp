@@ -6,8 +6,8 @@
 
 namespace zemrak {
 
-// The keypad's arrows count as arrows while Num Lock is off, as on the PC; with it on, they
-// type digits.
+// The PC key of an SDL key event. Alt is the left one: the right one is AltGr on many
+// layouts, and types text.
 KeyPress keyPressOf(const SDL_Keysym& keysym);
 
 }  // namespace zemrak

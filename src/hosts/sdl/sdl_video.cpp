@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "hosts/sdl/window_size.hpp"
 #include "platform/palette.hpp"
@@ -108,6 +109,20 @@ void Video::handle(const SDL_Event& event) {
     }
 }
 
+void Video::setOverlay(Overlay overlay) {
+    overlay_ = std::move(overlay);
+    draw(true);
+}
+
+void Video::refreshOverlay() {
+    SDL_Surface* window = SDL_GetWindowSurface(window_.get());
+    if (overlay_ && window != nullptr && window == surface_ && scaler_) {
+        const PixelRect drawn = overlay_(*window, scaler_->picture());
+        const SDL_Rect rect{drawn.x, drawn.y, drawn.width, drawn.height};
+        SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+    }
+}
+
 void Video::measure() {
     if (const std::optional<PixelSize> real = realWindowSize(window_.get())) {
         realSize_ = *real;
@@ -145,6 +160,11 @@ void Video::draw(bool whole) {
     if (staging_) {
         SDL_Rect into = rect;
         SDL_BlitSurface(staging_.get(), &rect, window, &into);
+    }
+    if (overlay_) {
+        const PixelRect drawn = overlay_(*window, scaler_->picture());
+        const SDL_Rect over{drawn.x, drawn.y, drawn.width, drawn.height};
+        SDL_UnionRect(&rect, &over, &rect);
     }
     SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -39,6 +40,13 @@ public:
     void toggleFullscreen();
     // Draws the picture again when the window needs it; other events are ignored.
     void handle(const SDL_Event& event);
+    // Something the host draws over the picture after each page, such as the watch's progress
+    // line, into the window's surface; it returns the part of the window it drew on.
+    using Overlay = std::function<PixelRect(SDL_Surface& window, PixelRect picture)>;
+    // A new overlay, or none: the window is drawn afresh.
+    void setOverlay(Overlay overlay);
+    // The overlay drawn again over what it covers, for new content in the same place.
+    void refreshOverlay();
     const Page& shownPage() const { return shown_; }
 
 private:
@@ -61,6 +69,7 @@ private:
     SdlPointer<SDL_Surface> staging_;
     std::optional<SharpScaler> scaler_;
     Page shown_{};
+    Overlay overlay_;
 };
 
 }  // namespace zemrak

@@ -22,6 +22,13 @@ std::int64_t localNanosecondsSinceMidnight(std::chrono::system_clock::time_point
 
 }  // namespace
 
+std::tm localTimeNow() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
 // Both conversions split the larger number first, so that no product can overflow.
 TimeUnits unitsAfterNanoseconds(std::int64_t nanoseconds) {
     const std::int64_t whole = nanoseconds / nanosecondsDenominator;

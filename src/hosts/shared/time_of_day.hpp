@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 
+#include "hosts/shared/live_time.hpp"
 #include "platform/time_units.hpp"
 
 namespace zemrak {
@@ -12,15 +14,17 @@ TimeUnits unitsAfterNanoseconds(std::int64_t nanoseconds);
 // The first whole nanosecond at which unitsAfterNanoseconds reaches `units`.
 std::int64_t nanosecondsToReach(TimeUnits units);
 
+// The local date and time now, for naming what a session leaves behind.
+std::tm localTimeNow();
+
 // The time of day, counted from the midnight before the program started: read once from the
 // local clock, then carried on by the steady clock, so that setting the system clock or a
 // change to summer time cannot make the game's time jump.
-class TimeOfDayClock {
+class TimeOfDayClock final : public RealClock {
 public:
     TimeOfDayClock();
 
-    std::int64_t nanosecondsSinceMidnight() const;
-    TimeUnits now() const { return unitsAfterNanoseconds(nanosecondsSinceMidnight()); }
+    std::int64_t nanosecondsSinceMidnight() const override;
     std::chrono::steady_clock::time_point steadyTimeAt(std::int64_t nanosecondsSinceMidnight) const;
 
 private:

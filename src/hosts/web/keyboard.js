@@ -30,9 +30,16 @@ function forwardKeys(game) {
       }
       return;
     }
-    // Ctrl or Meta make a browser command of a key; AltGr, reported as Ctrl with Alt, types.
-    const typesText = !event.metaKey && !(event.ctrlKey && !event.altKey);
-    const outcome = game.keyDown(event.key, id, event.altKey, typesText);
+    // Meta makes a browser command of a key. AltGr types, and some browsers report it as Ctrl
+    // with Alt.
+    if (event.metaKey) {
+      taken.delete(id);
+      return;
+    }
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey && !altGraph ? 2 : 0) |
+        (event.altKey && !altGraph ? 4 : 0);
+    const outcome = game.keyDown(event.key, event.code, id, modifiers);
     if (outcome === keyOutcome.ignored) {
       taken.delete(id);
       return;

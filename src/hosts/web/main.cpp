@@ -1,8 +1,12 @@
 #include <memory>
+#include <optional>
 
-#include "core/frame_loop.hpp"
 #include "core/game.hpp"
+#include "hosts/shared/live_game.hpp"
+#include "hosts/shared/recording_writer.hpp"
+#include "hosts/shared/time_of_day.hpp"
 #include "hosts/web/page_bridge.hpp"
+#include "hosts/web/page_lines.hpp"
 #include "hosts/web/web_host.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/fatal_report.hpp"
@@ -19,19 +23,23 @@ void reportOnScreen(Game& game, WebHost& host, const FatalError& error) {
 }
 
 void play() {
-    WebHost host;
+    const TimeOfDayClock clock;
+    WebHost host(clock);
+    PageLines recordingLines(&zemrak_recording_line);
+    RecordingWriter recording({&recordingLines});
+    std::optional<PageLines> trace;
+    if (zemrak_page_wants_trace() != 0) {
+        trace.emplace(&zemrak_trace_line);
+    }
+    const std::tm local = localTimeNow();
+    zemrak_session_began(recordingFileName(local).c_str());
+    host.record(recording, "zemrak " ZEMRAK_VERSION " in the browser", recordingDate(local));
     const auto game = std::make_unique<Game>(host);
     try {
-        startUp(*game);
-        while (true) {
-            const bool escape = runFrame(*game);
-            const GameState& s = game->state;
+        playLive(*game, host, trace ? &*trace : nullptr, [](const Game& played) {
+            const GameState& s = played.state;
             zemrak_note_frame(s.onTitle, s.shipX, s.shipY);
-            if (escape || host.quitRequested()) {
-                break;
-            }
-        }
-        closeGame(*game);
+        });
     } catch (const FatalError& error) {
         reportOnScreen(*game, host, error);
     }

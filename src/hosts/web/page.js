@@ -10,11 +10,16 @@ const zemrakPage = (() => {
   let host = 0;
   let fitSlot = 0;
   let keyNameSlot = 0;
-  const keyNameBytes = 64;
+  const keyNameBytes = 64;  // for each of the key's two names
   const keyNameEncoder = new TextEncoder();
   const frame = { onTitle: null, shipX: null, shipY: null, count: 0 };
   const tones = { started: 0, audible: 0 };
   let ended = false;
+  // The session as it is played: its recording, offered for download at the end, and its
+  // trace, kept when the address asks for one (?trace).
+  const wantsTrace = new URLSearchParams(location.search).has('trace');
+  const recording = { name: 'zemrak.keys', lines: [] };
+  const traceLines = [];
   // The last frames, each with the moment it ended, the tones started in it and the blocks of
   // sound rendered loud since the frame before; the tones started after the last frame are the
   // exit cue's.
@@ -40,6 +45,21 @@ const zemrakPage = (() => {
   // starts, so that its first tone is heard where the browser allows.
   sound.prepare(48000);
 
+  // Key names are short; a longer one would name no key the game knows anyway.
+  function writeName(name, slot) {
+    const { written } = keyNameEncoder.encodeInto(name,
+        Module.HEAPU8.subarray(slot, slot + keyNameBytes - 1));
+    Module.HEAPU8[slot + written] = 0;
+  }
+
+  function offerRecording() {
+    const link = document.getElementById('recording');
+    const text = recording.lines.map((line) => `${line}\n`).join('');
+    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    link.download = recording.name;
+    link.hidden = false;
+  }
+
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
@@ -60,12 +80,11 @@ const zemrakPage = (() => {
     gesture: () => sound.allow(),
     // The game sleeps between its steps, so its exports are called directly: ccall would take
     // that sleep for one of its own call and return a promise.
-    keyDown(key, id, alt, typesText) {
-      // Key names are short; a longer one would name no key the game knows anyway.
-      const { written } = keyNameEncoder.encodeInto(key,
-          Module.HEAPU8.subarray(keyNameSlot, keyNameSlot + keyNameBytes - 1));
-      Module.HEAPU8[keyNameSlot + written] = 0;
-      return Module._zemrak_key_down(host, keyNameSlot, id, alt ? 1 : 0, typesText ? 1 : 0);
+    keyDown(key, code, id, modifiers) {
+      const codeSlot = keyNameSlot + keyNameBytes;
+      writeName(key, keyNameSlot);
+      writeName(code, codeSlot);
+      return Module._zemrak_key_down(host, keyNameSlot, codeSlot, id, modifiers);
     },
     keyUp: (id) => Module._zemrak_key_up(host, id),
     focusLost: () => Module._zemrak_focus_lost(host),
@@ -134,6 +153,7 @@ const zemrakPage = (() => {
     state: () => ({ ...frame, ended }),
     sound: () => ({ tonesStarted: tones.started, tonesAudible: tones.audible,
       outputStarted: sound.started(), ...sound.counts() }),
+    trace: () => traceLines.map((line) => `${line}\n`).join(''),
     // The frames kept from frame `from` on: number, onTitle, shipX, shipY, atMs, tones
     // (frequencyHz, audible) and loudBlocks.
     frames: (from = 0) => recentFrames.filter((kept) => kept.number >= from),
@@ -144,7 +164,7 @@ const zemrakPage = (() => {
     attach(gameHost, paletteRgb, sampleRateHz, soundBlockSamples) {
       host = gameHost;
       fitSlot = Module._malloc(6 * 4);
-      keyNameSlot = Module._malloc(keyNameBytes);
+      keyNameSlot = Module._malloc(2 * keyNameBytes);
       screen.setPalette(paletteRgb);
       canvas.focus();
       placeFullscreenButton();
@@ -183,8 +203,19 @@ const zemrakPage = (() => {
         placeFullscreenButton();
       }
     },
+    sessionBegan(recordingFileName) {
+      recording.name = recordingFileName;
+    },
+    recordingLine(line) {
+      recording.lines.push(line);
+    },
+    traceLine(line) {
+      traceLines.push(line);
+    },
+    wantsTrace: () => wantsTrace,
     gameEnded() {
       ended = true;
+      offerRecording();
       if (document.fullscreenElement) {
         document.exitFullscreen();
       }

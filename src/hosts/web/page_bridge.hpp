@@ -20,6 +20,13 @@ void zemrak_show_page(const std::uint8_t* colours);
 void zemrak_note_tone(int frequencyHz, int audible);
 // The phase and the ship after each frame, for the page's inspection hook.
 void zemrak_note_frame(float onTitle, float shipX, float shipY);
+// The session has begun; its recording is offered for download under this file name.
+void zemrak_session_began(const char* recordingFileName);
+// A line of the session's recording, and one of its trace; `length` bytes, no newline.
+void zemrak_recording_line(const char* line, int length);
+void zemrak_trace_line(const char* line, int length);
+// Whether the page keeps the trace (it asked for one in its address): 1 or 0.
+int zemrak_page_wants_trace();
 // The program has ended.
 void zemrak_game_ended();
 }

@@ -17,6 +17,18 @@ mergeInto(LibraryManager.library, {
   zemrak_note_frame: function (onTitle, shipX, shipY) {
     zemrakPage.noteFrame(onTitle, shipX, shipY);
   },
+  zemrak_session_began: function (recordingFileName) {
+    zemrakPage.sessionBegan(UTF8ToString(recordingFileName));
+  },
+  zemrak_recording_line: function (line, length) {
+    zemrakPage.recordingLine(UTF8ToString(line, length));
+  },
+  zemrak_trace_line: function (line, length) {
+    zemrakPage.traceLine(UTF8ToString(line, length));
+  },
+  zemrak_page_wants_trace: function () {
+    return zemrakPage.wantsTrace() ? 1 : 0;
+  },
   zemrak_game_ended: function () {
     zemrakPage.gameEnded();
   },

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "hosts/shared/key_translation.hpp"
 #include "hosts/shared/picture_fit.hpp"
 #include "hosts/web/web_host.hpp"
 
@@ -11,9 +12,14 @@ using zemrak::WebHost;
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int zemrak_key_down(WebHost* host, const char* domKey, int keyId, int alt,
-                                         int typesText) {
-    return static_cast<int>(host->keyDown(domKey, keyId, alt != 0, typesText != 0));
+// The modifiers come as bits: 1 Shift, 2 Ctrl, 4 Alt (AltGr is neither Ctrl nor Alt).
+EMSCRIPTEN_KEEPALIVE int zemrak_key_down(WebHost* host, const char* domKey, const char* domCode,
+                                         int keyId, int modifiers) {
+    zemrak::KeyPress held;
+    held.shift = (modifiers & 1) != 0;
+    held.ctrl = (modifiers & 2) != 0;
+    held.alt = (modifiers & 4) != 0;
+    return static_cast<int>(host->keyDown(domKey, domCode, keyId, held));
 }
 
 EMSCRIPTEN_KEEPALIVE void zemrak_key_up(WebHost* host, int keyId) {

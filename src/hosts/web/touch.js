@@ -30,7 +30,7 @@ function forwardTouches(game, onShown) {
       held = true;
       button.setPointerCapture(event.pointerId);
       button.classList.add('held');
-      game.keyDown(button.dataset.key, id, false, false);
+      game.keyDown(button.dataset.key, '', id, 0);
     });
     const release = () => {
       if (!held) {

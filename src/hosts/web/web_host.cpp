@@ -26,7 +26,7 @@ constexpr std::int64_t soundPatienceNanoseconds = 500 * nanosecondsPerMillisecon
 // The page reads the palette as 16 times red, green and blue.
 static_assert(sizeof(egaPalette) == 16 * 3);
 
-WebHost::WebHost() {
+WebHost::WebHost(const TimeOfDayClock& clock) : LiveHost(clock), clock_(clock) {
     zemrak_attach(this, &egaPalette[0].r, SoundStream::sampleRateHz,
                   static_cast<int>(soundBlockSamples));
 }
@@ -35,85 +35,50 @@ WebHost::~WebHost() {
     zemrak_detach();
 }
 
-void WebHost::waitUntil(TimeUnits until) {
-    sleepUntil(nanosecondsToReach(until));
-}
-
 void WebHost::sleepUntil(std::int64_t nanosecondsSinceMidnight) {
-    for (;;) {
-        const std::int64_t left = nanosecondsSinceMidnight - clock_.nanosecondsSinceMidnight();
-        if (left <= 0) {
-            return;
-        }
-        // Rounded up: the browser's timers wait whole milliseconds, and a wake a little early
-        // would cost a sleep of one more, clamped by the browser to several.
-        const std::int64_t sleepMs =
-            (left + nanosecondsPerMillisecond - 1) / nanosecondsPerMillisecond;
-        emscripten_sleep(static_cast<unsigned>(std::min(sleepMs, longestSleepMs)));
+    const std::int64_t left = nanosecondsSinceMidnight - clock_.nanosecondsSinceMidnight();
+    if (left <= 0) {
+        return;
     }
-}
-
-void WebHost::collectKeys(KeyboardBuffer& keyboard) {
-    typeRepeatsDue();
-    for (const Keystroke& keystroke : typed_) {
-        keyboard.push(keystroke);
-    }
-    typed_.clear();
+    // Rounded up: the browser's timers wait whole milliseconds, and a wake a little early
+    // would cost a sleep of one more, clamped by the browser to several.
+    const std::int64_t sleepMs = (left + nanosecondsPerMillisecond - 1) / nanosecondsPerMillisecond;
+    emscripten_sleep(static_cast<unsigned>(std::min(sleepMs, longestSleepMs)));
 }
 
 void WebHost::showPage(const Page& shown) {
     zemrak_show_page(shown.data());
 }
 
-void WebHost::startTone(const ToneStart& tone) {
-    lastToneEnd_ = std::max(lastToneEnd_, tone.start + tone.length);
+void WebHost::playTone(const ToneStart& tone) {
     if (sound_) {
         sound_->startTone(tone);
     }
     zemrak_note_tone(tone.frequencyHz, sound_.has_value() ? 1 : 0);
 }
 
-void WebHost::waitForAnyKey() {
-    typed_.clear();
-    typematic_.stop();
-    while (typed_.empty()) {
-        sleepUntil(clock_.nanosecondsSinceMidnight() + longestSleepMs * nanosecondsPerMillisecond);
-    }
-}
-
 void WebHost::finishSound() {
     if (!sound_) {
         return;
     }
-    const std::int64_t giveUp = nanosecondsToReach(lastToneEnd_) + soundPatienceNanoseconds;
+    const std::int64_t giveUp = nanosecondsToReach(lastToneEnd()) + soundPatienceNanoseconds;
     while (sound_->busy() && clock_.nanosecondsSinceMidnight() < giveUp) {
-        sleepUntil(clock_.nanosecondsSinceMidnight() + 5 * nanosecondsPerMillisecond);
+        sleepFor(5 * nanosecondsPerMillisecond);
     }
-    sleepUntil(clock_.nanosecondsSinceMidnight() + soundTailNanoseconds);
+    sleepFor(soundTailNanoseconds);
 }
 
-KeyOutcome WebHost::keyDown(std::string_view domKey, int keyId, bool alt, bool typesText) {
-    typeRepeatsDue();
-    const KeyPress press = keyPressOf(domKey, alt);
-    if (hostCommandFor(press) == HostCommand::toggleFullscreen) {
+KeyOutcome WebHost::keyDown(std::string_view domKey, std::string_view domCode, int keyId,
+                            const KeyPress& modifiers) {
+    const KeyMeaning meaning =
+        keyboard().press(keyId, keyPressOf(domKey, domCode, modifiers), keyTime());
+    if (meaning.command == HostCommand::toggleFullscreen) {
         return KeyOutcome::toggleFullscreen;
     }
-    std::optional<Keystroke> keystroke = keystrokeFor(press);
-    if (!keystroke && press.key == NamedKey::other && typesText) {
-        keystroke = keystrokeForText(domKey);
-    }
-    if (!keystroke) {
-        typematic_.stop();
-        return KeyOutcome::ignored;
-    }
-    typed_.push_back(*keystroke);
-    typematic_.press(keyId, *keystroke, Typematic::now());
-    return KeyOutcome::typed;
-}
-
-void WebHost::keyUp(int keyId) {
-    typeRepeatsDue();
-    typematic_.release(keyId);
+    // The browser's own screenshot key is its developer tools: it keeps F12.
+    const bool typed = meaning.keystroke.has_value() ||
+                       (meaning.typesText && keyboard().typeText(domKey, keyTime()));
+    return typed ? KeyOutcome::typed : KeyOutcome::ignored;
 }
 
 void WebHost::startSound() {
@@ -130,13 +95,6 @@ std::span<const std::int16_t> WebHost::renderSound() {
     }
     sound_->render(soundBlock_, clock_.nanosecondsSinceMidnight());
     return soundBlock_;
-}
-
-void WebHost::typeRepeatsDue() {
-    const Typematic::Time now = Typematic::now();
-    while (const std::optional<Keystroke> keystroke = typematic_.nextRepeat(now)) {
-        typed_.push_back(*keystroke);
-    }
 }
 
 }  // namespace zemrak

@@ -6,8 +6,9 @@
 
 namespace zemrak {
 
-// The key of a browser key event, by the event's `key` name. The browser has already applied
-// Num Lock: the keypad's arrows arrive as arrows only while it is off.
-KeyPress keyPressOf(std::string_view domKey, bool alt);
+// The PC key of a browser key event, by the event's `key` and `code` names; the modifiers
+// come as they are in `modifiers`. The browser has already applied Num Lock: the keypad's
+// keys arrive as the grey keys or as their digits.
+KeyPress keyPressOf(std::string_view domKey, std::string_view domCode, KeyPress modifiers);
 
 }  // namespace zemrak

@@ -1,4 +1,4 @@
-#include "hosts/replay/fnv1a.hpp"
+#include "hosts/shared/fnv1a.hpp"
 
 #include <array>
 #include <cstring>

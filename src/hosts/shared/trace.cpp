@@ -1,10 +1,10 @@
-#include "hosts/replay/trace.hpp"
+#include "hosts/shared/trace.hpp"
 
 #include <charconv>
 #include <string_view>
 
 #include "core/game.hpp"
-#include "hosts/replay/fnv1a.hpp"
+#include "hosts/shared/fnv1a.hpp"
 
 namespace zemrak {
 

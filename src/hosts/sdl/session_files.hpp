@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+
+#include "hosts/sdl/command_line.hpp"
+#include "hosts/shared/recording_writer.hpp"
+#include "hosts/shared/stream_file.hpp"
+#include "hosts/shared/write_error.hpp"
+
+namespace zemrak {
+
+// The files a session writes as it is played: the recording and the trace the command line
+// asks for, and the last session kept in the state folder. Each is a stream, and a failure to
+// write one is reported at once, on `errors`, without ending the game.
+class SessionFiles {
+public:
+    // Throws WriteError when the recording or the trace cannot be created. The last session
+    // is not kept when the state folder cannot be made, nor while another game keeps its own
+    // session there; the first is a failure, reported, the second only said.
+    SessionFiles(const GameOptions& options,
+                 const std::optional<std::filesystem::path>& stateFolder, std::ostream& errors);
+
+    RecordingWriter& recording() { return *recording_; }
+    // The trace, if the command line asks for one.
+    LineSink* trace() { return trace_.get(); }
+    // Makes everything written last and closes the files; false when any of them failed.
+    bool finish();
+
+private:
+    void keepLastSession(const std::filesystem::path& folder, std::ostream& errors);
+
+    std::unique_ptr<StreamFile> record_;
+    std::unique_ptr<StreamFile> trace_;
+    std::unique_ptr<StreamFile> lastSession_;
+    std::unique_ptr<RecordingWriter> recording_;
+    bool failed_ = false;
+};
+
+}  // namespace zemrak

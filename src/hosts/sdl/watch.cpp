@@ -1,0 +1,290 @@
+#include "hosts/sdl/watch.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/game.hpp"
+#include "hosts/sdl/screenshot.hpp"
+#include "hosts/sdl/sdl_events.hpp"
+#include "hosts/sdl/sdl_keys.hpp"
+#include "hosts/sdl/watch_clock.hpp"
+#include "hosts/sdl/watch_overlay.hpp"
+#include "platform/palette.hpp"
+
+namespace zemrak {
+
+namespace {
+
+constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
+// The progress line moves on this often while nothing else happens.
+constexpr std::int64_t progressRefreshNanoseconds = 100 * nanosecondsPerMillisecond;
+constexpr TimeUnits seekUnits = 10 * timerInputHz * unitsPerTick / timerDivisor;  // 10 s
+// A tone this far behind the watch's time was passed over rather than played late.
+constexpr TimeUnits staleUnits = 2 * unitsPerTick;
+
+std::vector<std::string> endMessage(const RecordingEnd& end) {
+    std::vector<std::string> lines;
+    switch (end.kind) {
+        case RecordingEnd::Kind::escape:
+        case RecordingEnd::Kind::lastFrame:
+            lines = {"End of the recording"};
+            break;
+        case RecordingEnd::Kind::noLongerReplays:
+            lines = {"The recording no longer replays",
+                     "at line " + std::to_string(end.line) + ": " + end.reason};
+            break;
+        case RecordingEnd::Kind::gameStopped:
+            lines = {"The game stopped here:", end.reason};
+            break;
+    }
+    lines.emplace_back("Home: from the start   Esc: end");
+    return lines;
+}
+
+// The watch: the recording's frames on the watch clock, and the player's keys.
+class Watch {
+public:
+    Watch(RecordingPlayer& player, Video& video, AudioOutput* audio, const TimeOfDayClock& real)
+        : player_(player),
+          video_(video),
+          audio_(audio),
+          real_(real),
+          clock_(player.startTime(), real.nanosecondsSinceMidnight()) {}
+
+    void run() {
+        showStatus(true);
+        while (!quit_) {
+            const std::int64_t now = real_.nanosecondsSinceMidnight();
+            playDue(clock_.at(now));
+            if (!ended_ && player_.finished() && !pending_ && clock_.at(now) >= player_.endTime()) {
+                ended_ = true;
+                clock_.set(player_.endTime(), now);
+                showStatus(true);
+            } else {
+                showStatus(false);
+            }
+            SDL_Event event;
+            if (nextEventBefore(real_, wakeTime(now), event)) {
+                handle(event);
+            }
+        }
+    }
+
+private:
+    // Plays the frames' pictures and tones whose time has come.
+    void playDue(TimeUnits position) {
+        for (;;) {
+            if (!pending_) {
+                if (player_.finished()) {
+                    return;
+                }
+                pending_ = player_.playNext();
+                nextTone_ = 0;
+            }
+            const std::optional<TimeUnits> next = nextEvent();
+            if (!next) {
+                pending_.reset();
+                continue;
+            }
+            if (*next > position) {
+                return;
+            }
+            if (nextTone_ < pending_->tones.size() && pending_->tones[nextTone_].start == *next) {
+                sound(pending_->tones[nextTone_++], position);
+            } else {
+                video_.show(player_.game().platform.display.shownPage());
+                pending_->shownAt.reset();
+            }
+        }
+    }
+
+    std::optional<TimeUnits> nextEvent() const {
+        std::optional<TimeUnits> next = pending_->shownAt;
+        if (nextTone_ < pending_->tones.size()) {
+            const TimeUnits tone = pending_->tones[nextTone_].start;
+            next = next ? std::min(*next, tone) : tone;
+        }
+        return next;
+    }
+
+    // The tone at its time on the real clock, as long as the watch speed makes it. A tone
+    // passed over, by a seek or while paused, stays silent.
+    void sound(const ToneStart& tone, TimeUnits position) {
+        if (audio_ == nullptr || clock_.paused() || tone.start + staleUnits < position) {
+            return;
+        }
+        ToneStart heard = tone;
+        heard.start = unitsAfterNanoseconds(clock_.realTimeOf(tone.start));
+        heard.length = clock_.realLength(tone.length);
+        audio_->startTone(heard);
+    }
+
+    std::int64_t wakeTime(std::int64_t now) const {
+        std::int64_t wake = now + progressRefreshNanoseconds;
+        if (pending_) {
+            if (const std::optional<TimeUnits> next = nextEvent()) {
+                wake = std::min(wake, clock_.realTimeOf(*next));
+            }
+        }
+        return wake;
+    }
+
+    void handle(const SDL_Event& event) {
+        const std::int64_t now = real_.nanosecondsSinceMidnight();
+        switch (event.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                return;
+            case SDL_KEYDOWN:
+                keyDown(event.key, now);
+                return;
+            default:
+                video_.handle(event);
+                return;
+        }
+    }
+
+    void keyDown(const SDL_KeyboardEvent& key, std::int64_t now) {
+        const TimeUnits position = std::min(clock_.at(now), player_.endTime());
+        const bool seekKey = key.keysym.sym == SDLK_LEFT || key.keysym.sym == SDLK_RIGHT;
+        if (key.repeat != 0 && !seekKey) {
+            return;
+        }
+        switch (key.keysym.sym) {
+            case SDLK_ESCAPE:
+                quit_ = true;
+                return;
+            case SDLK_SPACE:
+                if (ended_) {
+                    seek(player_.startTime(), now);
+                } else {
+                    clock_.togglePause(now);
+                    showStatus(false);
+                }
+                return;
+            case SDLK_LEFT:
+                seek(position - seekUnits, now);
+                return;
+            case SDLK_RIGHT:
+                if (!ended_) {
+                    seek(position + seekUnits, now);
+                }
+                return;
+            case SDLK_HOME:
+                seek(player_.startTime(), now);
+                return;
+            case SDLK_PLUS:
+            case SDLK_KP_PLUS:
+            case SDLK_EQUALS:
+                clock_.changeSpeed(1, now);
+                showStatus(false);
+                return;
+            case SDLK_MINUS:
+            case SDLK_KP_MINUS:
+                clock_.changeSpeed(-1, now);
+                showStatus(false);
+                return;
+            default:
+                break;
+        }
+        switch (meaningOf(keyPressOf(key.keysym)).command) {
+            case HostCommand::toggleFullscreen:
+                video_.toggleFullscreen();
+                break;
+            case HostCommand::screenshot:
+                saveScreenshot(player_.game().platform.display.shownPage());
+                break;
+            case HostCommand::none:
+                break;
+        }
+    }
+
+    // Plays the recording again from its start to the frame on the screen at `target`, and
+    // goes on from there, silent meanwhile.
+    void seek(TimeUnits target, std::int64_t now) {
+        const TimeUnits position = std::clamp(target, player_.startTime(), player_.endTime());
+        player_.seek(player_.frameAt(position));
+        pending_.reset();
+        const bool wasEnded = ended_;
+        ended_ = false;
+        clock_.set(position, now);
+        video_.show(player_.game().platform.display.shownPage());
+        showStatus(wasEnded);
+    }
+
+    // The progress line, and the end's panel; `reshaped` when the panel came or went.
+    void showStatus(bool reshaped) {
+        status_.played = std::min(clock_.at(real_.nanosecondsSinceMidnight()), player_.endTime()) -
+                         player_.startTime();
+        status_.total = player_.endTime() - player_.startTime();
+        status_.state = ended_            ? "end"
+                        : clock_.paused() ? "paused"
+                        : clock_.speed().numerator == clock_.speed().denominator
+                            ? ""
+                            : clock_.speed().name;
+        status_.message = ended_ ? endMessage(player_.end()) : std::vector<std::string>{};
+        if (reshaped) {
+            video_.setOverlay(
+                [this](SDL_Surface& window, PixelRect picture) { return paint(window, picture); });
+        } else {
+            video_.refreshOverlay();
+        }
+    }
+
+    PixelRect paint(SDL_Surface& window, PixelRect picture) const {
+        const std::vector<FilledRect> rects = watchOverlay(picture, status_);
+        for (const FilledRect& filled : rects) {
+            const Rgb& colour = egaPalette[filled.colour];
+            const SDL_Rect rect{filled.rect.x, filled.rect.y, filled.rect.width,
+                                filled.rect.height};
+            SDL_FillRect(&window, &rect, SDL_MapRGB(window.format, colour.r, colour.g, colour.b));
+        }
+        return boundsOf(rects);
+    }
+
+    RecordingPlayer& player_;
+    Video& video_;
+    AudioOutput* audio_;
+    const TimeOfDayClock& real_;
+    WatchClock clock_;
+    std::optional<PlayedFrame> pending_;
+    std::size_t nextTone_ = 0;
+    WatchStatus status_;
+    bool ended_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace
+
+std::optional<KeyScript> readRecording(const std::string& path, std::ostream& errors) {
+    std::ifstream file(path, std::ios::binary);
+    std::string text;
+    if (file) {
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    if (!file.is_open() || file.bad()) {
+        errors << "zemrak: " << path << ": cannot read the recording\n";
+        return std::nullopt;
+    }
+    try {
+        return parseKeyScript(text);
+    } catch (const ScriptError& error) {
+        errors << "zemrak: " << path << ':' << error.line() << ": " << error.reason() << '\n';
+        return std::nullopt;
+    }
+}
+
+void watch(RecordingPlayer& player, Video& video, AudioOutput* audio, const TimeOfDayClock& clock) {
+    Watch(player, video, audio, clock).run();
+}
+
+}  // namespace zemrak

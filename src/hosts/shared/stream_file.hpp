@@ -1,0 +1,48 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "hosts/shared/line_sink.hpp"
+
+namespace zemrak {
+
+// A file written as a stream, a line at a time. Each line goes to the file in one write, so a
+// program killed at any moment leaves whole lines behind; sync() makes them last through a
+// power cut. A failure to write is reported at once, as "PROGRAM: FILE: why" on `errors`, and
+// ends the writing: the file keeps every line written before it. The program goes on.
+class StreamFile final : public LineSink {
+public:
+    // Creates or empties the file; "-" is standard output. Throws WriteError.
+    static std::unique_ptr<StreamFile> create(const std::string& path, std::string_view program,
+                                              std::ostream& errors);
+    // The same for a file that one program at a time may write: returns nothing, leaving the
+    // file as it is, while another holds it. Throws WriteError.
+    static std::unique_ptr<StreamFile> createUnshared(const std::string& path,
+                                                      std::string_view program,
+                                                      std::ostream& errors);
+    ~StreamFile() override;
+
+    void writeLine(std::string_view line) override;
+    void sync() override;
+    // Syncs and closes the file, reporting a failure to.
+    void finish();
+    bool failed() const { return failed_; }
+    const std::string& path() const { return path_; }
+
+private:
+    StreamFile(int descriptor, std::string path, std::string_view program, std::ostream& errors)
+        : descriptor_(descriptor), path_(std::move(path)), program_(program), errors_(errors) {}
+    void fail(int error);
+
+    int descriptor_;
+    std::string path_;
+    std::string program_;
+    std::ostream& errors_;
+    std::string line_;  // the line being written and its newline, reused
+    bool failed_ = false;
+};
+
+}  // namespace zemrak

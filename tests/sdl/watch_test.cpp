@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "hosts/sdl/watch_clock.hpp"
+#include "hosts/sdl/watch_overlay.hpp"
+#include "hosts/shared/time_of_day.hpp"
+
+namespace zemrak {
+namespace {
+
+constexpr std::int64_t second = 1'000'000'000;
+constexpr TimeUnits start = 30'000'000;
+
+TEST(WatchClock, RunsAtItsSpeedAndStandsStillWhilePaused) {
+    const std::int64_t real = 40'000 * second;
+    WatchClock clock(start, real);
+    EXPECT_EQ(clock.at(real + second), start + 582);  // 1193180 * 32 / 65536 units a second
+    clock.changeSpeed(1, real + second);
+    EXPECT_EQ(clock.speed().name, "2x");
+    EXPECT_EQ(clock.at(real + 2 * second), start + 582 + 1165);
+    clock.changeSpeed(5, real + 2 * second);
+    EXPECT_EQ(clock.speed().name, "4x");
+    clock.changeSpeed(-9, real + 2 * second);
+    EXPECT_EQ(clock.speed().name, "1/2x");
+    EXPECT_EQ(clock.at(real + 4 * second), start + 582 + 1165 + 582);
+    EXPECT_EQ(clock.realLength(16), 32);
+
+    clock.togglePause(real + 4 * second);
+    EXPECT_EQ(clock.at(real + 100 * second), start + 2329);
+    EXPECT_EQ(clock.realTimeOf(start + 2330), WatchClock::never);
+    clock.togglePause(real + 100 * second);
+    EXPECT_EQ(clock.at(real + 102 * second), start + 2329 + 582);
+}
+
+TEST(WatchClock, GivesTheFirstRealMomentOfARecordingsTime) {
+    const std::int64_t real = 40'000 * second;
+    for (int steps = -1; steps <= 2; ++steps) {
+        WatchClock clock(start, real);
+        clock.changeSpeed(steps, real);
+        for (const TimeUnits later : {TimeUnits{1}, TimeUnits{33}, TimeUnits{5826}}) {
+            const std::int64_t moment = clock.realTimeOf(start + later);
+            EXPECT_EQ(clock.at(moment), start + later) << clock.speed().name << " " << later;
+            EXPECT_EQ(clock.at(moment - 1), start + later - 1) << clock.speed().name;
+        }
+    }
+}
+
+TEST(WatchOverlay, ShowsTheTimePlayedOfTheTotal) {
+    EXPECT_EQ(playingTime(0), "0:00");
+    // Whole seconds played, counted down.
+    EXPECT_EQ(playingTime(unitsAfterNanoseconds(59 * second + second / 2)), "0:59");
+    EXPECT_EQ(playingTime(unitsAfterNanoseconds(65 * second + second / 2)), "1:05");
+    EXPECT_EQ(playingTime(unitsAfterNanoseconds(3'725 * second + second / 2)), "1:02:05");
+}
+
+TEST(WatchOverlay, DrawsAThinLineOverThePicturesBottomEdgeAndThePanelAtTheEnd) {
+    const PixelRect picture{160, 0, 960, 720};
+    WatchStatus status;
+    status.played = 250;
+    status.total = 1000;
+    const std::vector<FilledRect> line = watchOverlay(picture, status);
+    const PixelRect bounds = boundsOf(line);
+    EXPECT_EQ(bounds.x, picture.x);
+    EXPECT_EQ(bounds.width, picture.width);
+    EXPECT_EQ(bounds.y + bounds.height, picture.y + picture.height);
+    EXPECT_LE(bounds.height, picture.height / 20);
+    // Behind the text: the strip, the bar, and the bar's part played, a quarter of it.
+    EXPECT_EQ(line[2].rect.width, picture.width / 4);
+
+    status.message = {"End of the recording"};
+    const PixelRect withPanel = boundsOf(watchOverlay(picture, status));
+    EXPECT_LT(withPanel.y, picture.height / 2);
+    EXPECT_GT(withPanel.y, picture.y);
+}
+
+}  // namespace
+}  // namespace zemrak
