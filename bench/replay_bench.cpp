@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -40,19 +41,26 @@ const KeyScript& randomScript() {
 
 template <bool withTrace>
 void replay(benchmark::State& state) {
-    ReplaySession session(noon, randomScript());
-    session.startUp();
+    std::optional<ReplaySession> session;
     long long frame = 0;
+    long long framesInSession = scriptFrames;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(session.runFrame());
-        ++frame;
-        std::vector<ToneStart> tones = session.host().takeTones();
-        if constexpr (withTrace) {
-            benchmark::DoNotOptimize(frameTraceLine(frame, session.game(), tones));
+        // A long measurement plays the script again from the start, the new session set up
+        // outside the timing.
+        if (framesInSession == scriptFrames) {
+            state.PauseTiming();
+            session.emplace(noon, randomScript());
+            session->startUp();
+            framesInSession = 0;
+            state.ResumeTiming();
         }
-    }
-    if (frame > scriptFrames) {
-        state.SkipWithError("ran past the end of the script");
+        benchmark::DoNotOptimize(session->runFrame());
+        ++frame;
+        ++framesInSession;
+        std::vector<ToneStart> tones = session->host().takeTones();
+        if constexpr (withTrace) {
+            benchmark::DoNotOptimize(frameTraceLine(framesInSession, session->game(), tones));
+        }
     }
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(frame), benchmark::Counter::kIsRate);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "platform/font.hpp"
@@ -12,6 +14,10 @@ namespace {
 
 int pixelAt(Display& display, int x, int y) {
     return display.drawingPage()[y * 320 + x];
+}
+
+bool pageIsBlank(const Page& page) {
+    return std::all_of(page.begin(), page.end(), [](std::uint8_t colour) { return colour == 0; });
 }
 
 Image block(int width, int height, std::uint8_t colour) {
@@ -47,6 +53,42 @@ TEST(DisplaySetPixel, SkipsPixelsOffTheScreen) {
     }
 }
 
+TEST(DisplaySetPixel, OffsetsWorkedOutFourAtATimeSetAndSkipTheSamePixels) {
+    // Within 2^22 of the screen, four pixels' coordinates in eight lanes, x and y by turns.
+    const float coordinates[] = {-3e6f,  -1.5f,  -0.5f, -0.4f,  0,       0.5f,   198.5f, 199.4f,
+                                 199.5f, 199.6f, 200,   318.5f, 319.49f, 319.5f, 320.5f, 4e6f};
+    for (const float x : coordinates) {
+        for (const float y : coordinates) {
+            Display plain;
+            Display fourAtATime;
+            plain.setPixel(x, y, 11);
+            plain.setPixel(y, x, 12);
+            const FloatLanes lanes{x, y, y, x, 5, 6, x, 7};
+            std::array<std::int32_t, 4> offsets{};
+            pageOffsetsOf(lanes, offsets.data());
+            {
+                Display::PixelRun run(fourAtATime);
+                ASSERT_TRUE(run.hasRoomFor(2));
+                for (std::size_t pixel = 0; pixel < 2; ++pixel) {
+                    if (offsets[pixel] >= 0) {
+                        run.setOnPage(offsets[pixel], static_cast<int>(11 + pixel));
+                    }
+                }
+            }
+            ASSERT_EQ(fourAtATime.drawingPage(), plain.drawingPage()) << x << "," << y;
+            ASSERT_EQ(offsets[2], 6 * 320 + 5);
+            ASSERT_EQ(offsets[3], x < -0.5f || x >= 319.5f
+                                      ? -1
+                                      : 7 * 320 + static_cast<int>(std::nearbyint(x)));
+            for (int frame = 0; frame < 2; ++frame) {
+                fourAtATime.show();
+                fourAtATime.clear();
+            }
+            ASSERT_TRUE(pageIsBlank(fourAtATime.drawingPage())) << "the pixels are cleared";
+        }
+    }
+}
+
 TEST(DisplayPlace, CombinesByExclusiveOrAndTwiceRestores) {
     Display display;
     display.setPixel(10, 10, 0b0101);
@@ -57,6 +99,35 @@ TEST(DisplayPlace, CombinesByExclusiveOrAndTwiceRestores) {
     display.place(image, 10, 10, {"test", ""});
     EXPECT_EQ(pixelAt(display, 10, 10), 0b0101);
     EXPECT_EQ(pixelAt(display, 11, 10), 0);
+}
+
+TEST(DisplayPlace, CombinesEveryPixelOfImagesOfEveryWidthAndNothingAround) {
+    for (int width = 1; width <= 41; ++width) {
+        Display display;
+        const auto background = [](int x, int y) { return (x * 3 + y * 5) % 16; };
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                display.setPixel(static_cast<float>(x), static_cast<float>(y), background(x, y));
+            }
+        }
+        std::vector<std::uint8_t> pixels;
+        for (int i = 0; i < width * 3; ++i) {
+            pixels.push_back(static_cast<std::uint8_t>((i * 7 + 1) % 16));
+        }
+        const int left = 2 * width + 1;
+        display.place(Image(width, 3, pixels), static_cast<float>(left), 2, {"test", ""});
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const bool inside = x >= left && x < left + width && y >= 2 && y < 5;
+                const int expected =
+                    inside ? background(x, y) ^
+                                 pixels[static_cast<std::size_t>((y - 2) * width + x - left)]
+                           : background(x, y);
+                ASSERT_EQ(pixelAt(display, x, y), expected)
+                    << "width " << width << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(DisplayPlace, RefusesImagesNotWhollyOnScreenAfterRounding) {
@@ -128,8 +199,19 @@ TEST(DisplayPages, DrawingAfterShowStartsFromTheShownPicture) {
     EXPECT_EQ(display.shownPage()[2 * 320 + 2], 4);
 }
 
-bool pageIsBlank(const Page& page) {
-    return std::all_of(page.begin(), page.end(), [](std::uint8_t colour) { return colour == 0; });
+TEST(DisplayPages, TextDrawnRightAfterShowIsClearedWithThePage) {
+    // The drawing page is made a copy of the shown one, lists of what was drawn included, before
+    // the text is noted in them.
+    Display display;
+    display.setPixel(3, 3, 5);
+    display.show();
+    display.setCursor(2, 2);
+    display.print("AB");
+    display.show();
+    display.clear();
+    display.show();
+    display.clear();
+    EXPECT_TRUE(pageIsBlank(display.drawingPage()));
 }
 
 TEST(DisplayPages, ClearLeavesNothingOfWhatWasDrawn) {

@@ -92,5 +92,25 @@ TEST(Generator, MatchesTheOneWordGeneratorOverAWholePeriodOfTheLowByte) {
     }
 }
 
+TEST(Generator, ARunOfRangeDrawsLeavesTheStatesOfSingleDrawsOneAfterAnother) {
+    // From every low byte, and across the end of the low byte's cycle.
+    const std::uint32_t word = Generator::seedWordOf(43200.05078125);
+    RangePairTable pairs;
+    for (std::uint32_t low = 0; low < 256; ++low) {
+        for (const std::uint32_t count : {1U, 2U, 37U, RangePairTable::longestRun}) {
+            Generator single;
+            single.setState(0x5A5A00 | low);
+            Generator run = single;
+            const std::uint32_t* states = pairs.forWord(word, low).statesFrom(run.lowByte());
+            run.drawRangePairs(pairs, count);
+            for (std::uint32_t draw = 0; draw < count; ++draw) {
+                ASSERT_EQ(states[draw], single.drawRangePair(pairs)) << low << " " << draw;
+            }
+            ASSERT_EQ(run.state(), single.state()) << low << " " << count;
+            ASSERT_EQ(run.lowByte(), single.lowByte()) << low << " " << count;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zemrak

@@ -81,19 +81,31 @@ TEST_F(RandomBetweenTest, EachCallDrawsTwiceAndTheLowByteRunsOnItsOwn) {
 }
 
 TEST(DrawRange, IsTheFloorOfTheDrawScaledInDoublePrecision) {
-    // Whole bounds take the integer path up to 2^20 and the floating-point one beyond; bounds
-    // in the wrong order are exchanged first.
-    const std::array<std::array<float, 2>, 10> bounds{{{0, 1},
-                                                       {0, 30},
-                                                       {-3, 3},
-                                                       {5, 5},
-                                                       {10, 0},
-                                                       {0, 1.5f},
-                                                       {-2.5f, 7},
-                                                       {-1048576, 1048576},
-                                                       {0, 2097152},
-                                                       {-16777216, 16777216}}};
-    for (const auto& [lo, hi] : bounds) {
+    // Bounds whole in units of 1 to 1/256 take the integer path up to 2^20 units, the others the
+    // floating-point one; bounds in the wrong order are exchanged first.
+    struct Case {
+        float lo, hi;
+        bool exact;
+    };
+    const Case cases[] = {{0, 1, true},
+                          {0, 30, true},
+                          {-3, 3, true},
+                          {5, 5, true},
+                          {10, 0, true},
+                          {0, 1.5f, true},
+                          {-2.5f, 7, true},
+                          {2.5f, 0.25f, true},
+                          {-1.75f, -0.125f, true},
+                          {0, 0x1p-8f, true},
+                          {-1048576, 1048576, true},
+                          {-4096, 4095.75f, true},
+                          {0.1f, 2, false},
+                          {0, 0x1p-9f, false},
+                          {-8, 524287.75f, false},
+                          {0, 2097152, false},
+                          {-16777216, 16777216, false}};
+    for (const auto& [lo, hi, exact] : cases) {
+        EXPECT_EQ(DrawRange(lo, hi).exact(), exact) << lo << " " << hi;
         for (std::uint32_t state = 0; state < 16777216; state += 4093) {
             for (const std::uint32_t s : {state, 16777215 - state}) {
                 const double r = s / 16777216.0;

@@ -151,18 +151,14 @@ void drawOrbs(Game& game) {
     const ShieldOrb& shield = s.shieldOrb;
     if (s.shieldActive == 0 && s.flightTicks > 30) {
         display.place(game.sprites.shieldOrbSprite, shield.x, shield.y, {"drawOrbs", "shield orb"});
-        for (const Scatter& group : shieldOrbSparkle) {
-            scatterPixels(game, shield.x, shield.y, group);
-        }
+        scatterPixels(game, shield.x, shield.y, shieldOrbSparkle);
     }
     for (int number = 1; number <= energyOrbCount; ++number) {
         const EnergyOrb& orb = energyOrb(s, number);
         if (orb.active == 1 && s.flightTicks > 45) {
             display.place(game.sprites.energyOrbSprites[static_cast<std::size_t>(number - 1)],
                           orb.x, orb.y, {"drawOrbs", "energy orb", number});
-            for (const Scatter& group : orbTrail) {
-                scatterPixels(game, orb.x + orb.width, orb.y + orb.height / 2, group);
-            }
+            scatterPixels(game, orb.x + orb.width, orb.y + orb.height / 2, orbTrail);
         }
     }
 }

@@ -25,51 +25,92 @@ constexpr std::array<std::uint64_t, 256> litPixelMasks = [] {
 }();
 
 constexpr int wordBytes = 8;
+constexpr int chunkBytes = Image::chunkBytes;
+constexpr int chunkWords = chunkBytes / wordBytes;
+constexpr int pageBytes = screenWidthPx * screenHeightPx;
 
-std::uint64_t loadWord(const std::uint8_t* at) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    return word;
+// Two and four words side by side, moved and combined as one: most machines have registers
+// this wide.
+using Chunk = std::uint64_t __attribute__((vector_size(chunkBytes)));
+using DoubleChunk = std::uint64_t __attribute__((vector_size(2 * chunkBytes)));
+
+// The vectors are copied in and out in place, never passed by value: one this wide is passed in
+// registers only on machines that have them. These helpers are always inlined, so that they are
+// built for the machine of the function that calls them.
+template <class Bytes>
+[[gnu::always_inline]] inline void xorInto(std::uint8_t* at, const std::uint64_t* source) {
+    Bytes pixels;
+    Bytes image;
+    std::memcpy(&pixels, at, sizeof pixels);
+    std::memcpy(&image, source, sizeof image);
+    pixels ^= image;
+    std::memcpy(at, &pixels, sizeof pixels);
 }
 
-void storeWord(std::uint8_t* at, std::uint64_t word) {
-    std::memcpy(at, &word, sizeof word);
+template <class Bytes>
+[[gnu::always_inline]] inline void storeZero(std::uint8_t* at) {
+    const Bytes zero{};
+    std::memcpy(at, &zero, sizeof zero);
 }
 
-// Exclusive-or of image rows, padded to whole words, into the page from `target` on, a row
-// below another. The padding is colour 0 and changes nothing, so the words may reach past the
-// image's right edge into the row's next pixels, or past the row's end into the next row's
-// first pixels.
-void xorRows(std::uint8_t* target, const std::uint64_t* source, int words, int rows) {
-    for (int row = 0; row < rows; ++row, target += screenWidthPx, source += words) {
-        for (int word = 0; word < words; ++word) {
-            std::uint8_t* at = target + word * wordBytes;
-            storeWord(at, loadWord(at) ^ source[word]);
+// Exclusive-or of an image row, padded to `chunks` whole chunks, into the page from `target`
+// on: pairs of chunks as one and the odd one alone. The padding is colour 0 and changes nothing,
+// so the chunks may reach past the image's right edge into the row's next pixels, or past the
+// row's end into the next row's first pixels.
+template <int chunks>
+[[gnu::always_inline]] inline void xorRow(std::uint8_t* target, const std::uint64_t* source) {
+    for (int chunk = 0; chunk + 1 < chunks; chunk += 2) {
+        xorInto<DoubleChunk>(target + chunk * chunkBytes, source + chunk * chunkWords);
+    }
+    if constexpr (chunks % 2 == 1) {
+        xorInto<Chunk>(target + (chunks - 1) * chunkBytes, source + (chunks - 1) * chunkWords);
+    }
+}
+
+// The same for `rows` rows, one below another, two at a time.
+template <int chunks>
+[[gnu::always_inline]] inline void xorRows(std::uint8_t* target, const std::uint64_t* source,
+                                           int rows) {
+    constexpr int words = chunks * chunkWords;
+    int row = 0;
+    for (; row + 1 < rows; row += 2, target += 2 * screenWidthPx, source += 2 * words) {
+        xorRow<chunks>(target, source);
+        xorRow<chunks>(target + screenWidthPx, source + words);
+    }
+    if (row < rows) {
+        xorRow<chunks>(target, source);
+    }
+}
+
+// The same for any width.
+[[gnu::always_inline]] inline void xorWideRows(std::uint8_t* target, const std::uint64_t* source,
+                                               int chunks, int rows) {
+    for (int row = 0; row < rows; ++row, target += screenWidthPx, source += chunks * chunkWords) {
+        for (int chunk = 0; chunk < chunks; ++chunk) {
+            xorInto<Chunk>(target + chunk * chunkBytes, source + chunk * chunkWords);
         }
     }
 }
 
-// The same for images as narrow as the game's, with the width fixed, so that each row's words
-// are unrolled into plain loads and stores.
-void xorRowsOfImage(std::uint8_t* target, const std::uint64_t* source, int words, int rows) {
-    switch (words) {
+// The same with the widths of the game's images fixed, so that each row's chunks are unrolled.
+// On x86-64 built twice, for machines with AVX2, where a pair of chunks is one register, and for
+// all others; the loader picks one.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void xorRowsOfImage(std::uint8_t* target, const std::uint64_t* source, int chunks, int rows) {
+    switch (chunks) {
         case 1:
-            xorRows(target, source, 1, rows);
+            xorRows<1>(target, source, rows);
             return;
         case 2:
-            xorRows(target, source, 2, rows);
+            xorRows<2>(target, source, rows);
             return;
         case 3:
-            xorRows(target, source, 3, rows);
-            return;
-        case 4:
-            xorRows(target, source, 4, rows);
-            return;
-        case 5:
-            xorRows(target, source, 5, rows);
+            xorRows<3>(target, source, rows);
             return;
         default:
-            xorRows(target, source, words, rows);
+            xorWideRows(target, source, chunks, rows);
     }
 }
 
@@ -81,52 +122,86 @@ void xorRowPixels(std::uint8_t* target, const std::uint8_t* pixels, int width) {
     }
 }
 
-// Colour 0 into `rows` rows from `at` on, `words` words a row: the first words - 1 side by side
-// and the last at `lastWordAt`, which may overlap the one before. Fixed widths keep these
-// stores as they are: a loop over a row's bytes becomes a library call per row, which costs
-// more than the row.
-template <int words>
-void zeroRows(std::uint8_t* at, int lastWordAt, int rows) {
-    for (int row = 0; row < rows; ++row, at += screenWidthPx) {
-        for (int word = 0; word + 1 < words; ++word) {
-            storeWord(at + word * wordBytes, 0);
-        }
-        storeWord(at + lastWordAt, 0);
+// Colour 0 into `rows` rows from `at` on, `chunks` chunks a row, two at a time where they can.
+// Fixed counts keep these stores as they are: a loop over a row's bytes becomes a library call
+// per row, which costs more than the row.
+template <int chunks>
+[[gnu::always_inline]] inline void zeroRow(std::uint8_t* at) {
+    for (int chunk = 0; chunk + 1 < chunks; chunk += 2) {
+        storeZero<DoubleChunk>(at + chunk * chunkBytes);
+    }
+    if constexpr (chunks % 2 == 1) {
+        storeZero<Chunk>(at + (chunks - 1) * chunkBytes);
     }
 }
 
-constexpr int widestRun = 5 * wordBytes;
+template <int chunks>
+[[gnu::always_inline]] inline void zeroChunkRows(std::uint8_t* at, int rows) {
+    int row = 0;
+    for (; row + 1 < rows; row += 2, at += 2 * screenWidthPx) {
+        zeroRow<chunks>(at);
+        zeroRow<chunks>(at + screenWidthPx);
+    }
+    if (row < rows) {
+        zeroRow<chunks>(at);
+    }
+}
 
-// Colour 0 over the area, with whole words that stay within each row. An area narrower than a
-// word takes one word that covers it.
-void zeroArea(std::uint8_t* rowStart, int left, int width, int rows) {
-    if (width < wordBytes) {
-        zeroRows<1>(rowStart + std::min(left, screenWidthPx - wordBytes), 0, rows);
-        return;
+// Colour 0 into `rows` rows from `at` on, one word or chunk a row.
+template <class Bytes>
+[[gnu::always_inline]] inline void zeroDown(std::uint8_t* at, int rows) {
+    for (int row = 0; row < rows; ++row, at += screenWidthPx) {
+        storeZero<Bytes>(at);
     }
-    int column = left;
+}
+
+// Colour 0 over an area, with stores that stay within each row of it: words for an area
+// narrower than a chunk (one word that covers it when it is narrower than a word), otherwise
+// chunks, the last of them overlapping the one before where the width is not whole chunks.
+void zeroWithinArea(std::uint8_t* rowStart, int left, int width, int rows) {
     const int right = left + width;
-    for (; right - column > widestRun; column += widestRun) {
-        zeroRows<5>(rowStart + column, widestRun - wordBytes, rows);
+    if (width < wordBytes) {
+        zeroDown<std::uint64_t>(rowStart + std::min(left, screenWidthPx - wordBytes), rows);
+    } else if (width < chunkBytes) {
+        zeroDown<std::uint64_t>(rowStart + left, rows);
+        zeroDown<std::uint64_t>(rowStart + right - wordBytes, rows);
+    } else {
+        for (int column = left; column < right; column += chunkBytes) {
+            zeroDown<Chunk>(rowStart + std::min(column, right - chunkBytes), rows);
+        }
     }
-    const int lastWordAt = right - wordBytes - column;
-    switch ((right - column + wordBytes - 1) / wordBytes) {
-        case 1:
-            zeroRows<1>(rowStart + column, lastWordAt, rows);
-            break;
-        case 2:
-            zeroRows<2>(rowStart + column, lastWordAt, rows);
-            break;
-        case 3:
-            zeroRows<3>(rowStart + column, lastWordAt, rows);
-            break;
-        case 4:
-            zeroRows<4>(rowStart + column, lastWordAt, rows);
-            break;
-        default:
-            zeroRows<5>(rowStart + column, lastWordAt, rows);
-            break;
+}
+
+// Colour 0 over an area. Everything drawn on the page since it was blank is cleared with it, so
+// colour 0 may also go past an area's right edge, into pixels that are blank or cleared too:
+// each row takes whole chunks from its left edge, as long as they stay on the page. On x86-64
+// built twice, as placing is.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void zeroArea(std::uint8_t* page, int offset, int width, int rows) {
+    const int chunks = (width + chunkBytes - 1) / chunkBytes;
+    const int left = offset % screenWidthPx;
+    std::uint8_t* at = page + offset;
+    if (offset + (rows - 1) * screenWidthPx + chunks * chunkBytes <= pageBytes) {
+        switch (chunks) {
+            case 1:
+                zeroChunkRows<1>(at, rows);
+                return;
+            case 2:
+                zeroChunkRows<2>(at, rows);
+                return;
+            case 3:
+                zeroChunkRows<3>(at, rows);
+                return;
+            case 4:
+                zeroChunkRows<4>(at, rows);
+                return;
+            default:
+                break;
+        }
     }
+    zeroWithinArea(at - left, left, width, rows);
 }
 
 }  // namespace
@@ -148,6 +223,11 @@ void Display::noteArea(int offset, int width, int rows) {
             return;
         }
     }
+    noteSeparateArea(offset, width, rows);
+}
+
+void Display::noteSeparateArea(int offset, int width, int rows) {
+    Drawn& drawn = drawn_[1 - shown_];
     if (drawn.areaCount == Drawn::areaCapacity) {
         drawn.overflowed = true;
         return;
@@ -177,18 +257,19 @@ void Display::place(const Image& image, float x, float y, const PlaceSite& site)
         throw FatalError(describe(site));
     }
     Page& page = drawing();
-    noteArea(top * screenWidthPx + left, image.width(), image.height());
+    // Images seldom meet side by side: each takes an area of its own.
+    noteSeparateArea(top * screenWidthPx + left, image.width(), image.height());
     std::uint8_t* target = page.data() + top * screenWidthPx + left;
     int rows = image.height();
     const bool lastRowSpillsOver =
-        top + rows == screenHeightPx && left + image.wordsPerRow() * wordBytes > screenWidthPx;
+        top + rows == screenHeightPx && left + image.chunksPerRow() * chunkBytes > screenWidthPx;
     if (lastRowSpillsOver) {
         --rows;
         xorRowPixels(target + rows * screenWidthPx,
                      image.pixels().data() + static_cast<std::size_t>(rows * image.width()),
                      image.width());
     }
-    xorRowsOfImage(target, image.paddedRows().data(), image.wordsPerRow(), rows);
+    xorRowsOfImage(target, image.paddedRows().data(), image.chunksPerRow(), rows);
 }
 
 void Display::clear() {
@@ -201,8 +282,7 @@ void Display::clear() {
         // alias their counts.
         for (const Area& area :
              std::span(drawn.areas).first(static_cast<std::size_t>(drawn.areaCount))) {
-            const int left = area.offset % screenWidthPx;
-            zeroArea(page.data() + (area.offset - left), left, area.width, area.rows);
+            zeroArea(page.data(), area.offset, area.width, area.rows);
         }
         for (const std::uint16_t offset :
              std::span(drawn.pixels).first(static_cast<std::size_t>(drawn.pixelCount))) {
@@ -265,14 +345,16 @@ void Display::drawGlyphs(int row, int column, std::string_view codes) {
     }
     const int left = (column - 1) * glyphSizePx;
     const int top = (row - 1) * glyphSizePx;
+    // The page first: making it ready for drawing may replace the list of what was drawn.
+    std::uint8_t* cell = drawing().data() + top * screenWidthPx + left;
     noteArea(top * screenWidthPx + left, static_cast<int>(codes.size()) * glyphSizePx, glyphSizePx);
     const std::uint64_t colourInEveryPixel = textColour_ * 0x0101010101010101ULL;
-    std::uint8_t* cell = drawing().data() + top * screenWidthPx + left;
     for (const char code : codes) {
         // A copy of the glyph's rows: the page's byte stores below could alias the font.
         const Glyph rows = glyph(static_cast<unsigned char>(code));
         for (std::size_t y = 0; y < rows.size(); ++y) {
-            storeWord(cell + y * screenWidthPx, litPixelMasks[rows[y]] & colourInEveryPixel);
+            const std::uint64_t lit = litPixelMasks[rows[y]] & colourInEveryPixel;
+            std::memcpy(cell + y * screenWidthPx, &lit, sizeof lit);
         }
         cell += glyphSizePx;
     }

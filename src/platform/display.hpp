@@ -7,6 +7,7 @@
 
 #include "platform/fatal_error.hpp"
 #include "platform/image.hpp"
+#include "platform/lanes.hpp"
 #include "platform/page.hpp"
 
 namespace zemrak {
@@ -22,6 +23,36 @@ inline int nearestPixel(float coordinate) {
     constexpr float roundingOffset = 12582912.0f;  // 1.5 x 2^23
     return std::bit_cast<std::int32_t>(coordinate + roundingOffset) -
            std::bit_cast<std::int32_t>(roundingOffset);
+}
+
+// For four pixels whose coordinates, no larger than 2^22 either way, come in the lanes x and y
+// by turns: the offset on the page of each pixel that Display::setPixel sets, each coordinate
+// rounded to the nearest whole pixel, a tie going to the even one, and -1 for each it skips.
+// The lanes are passed by reference: a vector this wide is passed by value in registers only
+// on machines that have them.
+[[gnu::always_inline]] inline void pageOffsetsOf(const FloatLanes& coordinates,
+                                                 std::int32_t* offsets) {
+    // nearestPixel in each lane.
+    constexpr float roundingOffset = 12582912.0f;  // 1.5 x 2^23
+    const FloatLanes sums = coordinates + roundingOffset;
+    SignedLanes rounded;
+    static_assert(sizeof rounded == sizeof sums);
+    __builtin_memcpy(&rounded, &sums, sizeof rounded);
+    rounded -= std::bit_cast<std::int32_t>(roundingOffset);
+    // Columns 0..319 and rows 0..199, as unsigned numbers; a row counts 320 pixels.
+    const Lanes sizes{screenWidthPx, screenHeightPx, screenWidthPx, screenHeightPx,
+                      screenWidthPx, screenHeightPx, screenWidthPx, screenHeightPx};
+    const SignedLanes onScreen = __builtin_convertvector(rounded, Lanes) < sizes;
+    const SignedLanes steps{1, screenWidthPx, 1, screenWidthPx, 1, screenWidthPx, 1, screenWidthPx};
+    const SignedLanes parts = rounded * steps;
+    // Each pixel's two lanes together, in the first of them.
+    const SignedLanes sums2 = parts + __builtin_shufflevector(parts, parts, 1, 0, 3, 2, 5, 4, 7, 6);
+    const SignedLanes both =
+        onScreen & __builtin_shufflevector(onScreen, onScreen, 1, 0, 3, 2, 5, 4, 7, 6);
+    const SignedLanes chosen = (sums2 & both) | ~both;
+    using FourLanes = std::int32_t __attribute__((vector_size(16)));
+    const FourLanes four = __builtin_shufflevector(chosen, chosen, 0, 2, 4, 6);
+    __builtin_memcpy(offsets, &four, sizeof four);
 }
 
 // The 320 x 200 sixteen-colour screen with a drawing page and a shown page. Every operation
@@ -56,6 +87,14 @@ public:
                 drawn_.pixels[static_cast<std::size_t>(count_++)] =
                     static_cast<std::uint16_t>(offset);
             }
+        }
+
+        // True when the next `pixels` pixels set fit in the list of what was drawn.
+        bool hasRoomFor(int pixels) const { return count_ + pixels <= Drawn::pixelCapacity; }
+        // The pixel at this offset on the page, with room in the list for it.
+        void setOnPage(std::int32_t offset, int colour) {
+            page_[offset] = static_cast<std::uint8_t>(colour & 15);
+            drawn_.pixels[static_cast<std::size_t>(count_++)] = static_cast<std::uint16_t>(offset);
         }
 
     private:
@@ -113,7 +152,10 @@ private:
         return pages_[1 - shown_];
     }
     void copyShownToDrawing();
+    // The area drawn on, joined to the one noted before when it continues that along a row.
     void noteArea(int offset, int width, int rows);
+    // The area drawn on as one of its own.
+    void noteSeparateArea(int offset, int width, int rows);
     // The glyphs of `codes` side by side on the text grid's row `row` from `column` on; cells off
     // the grid are skipped.
     void drawGlyphs(int row, int column, std::string_view codes);

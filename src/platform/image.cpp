@@ -9,10 +9,12 @@ Image::Image(int width, int height, std::vector<std::uint8_t> pixels)
     : width_(width),
       height_(height),
       pixels_(std::move(pixels)),
-      wordsPerRow_((width + 7) / 8),
-      paddedRows_(static_cast<std::size_t>(wordsPerRow_ * height)) {
+      chunksPerRow_((width + chunkBytes - 1) / chunkBytes),
+      paddedRows_(static_cast<std::size_t>(chunksPerRow_ * height * chunkBytes) /
+                  sizeof(std::uint64_t)) {
+    const int wordsPerRow = chunksPerRow_ * chunkBytes / static_cast<int>(sizeof(std::uint64_t));
     for (int row = 0; row < height_; ++row) {
-        std::memcpy(paddedRows_.data() + row * wordsPerRow_, pixels_.data() + row * width_,
+        std::memcpy(paddedRows_.data() + row * wordsPerRow, pixels_.data() + row * width_,
                     static_cast<std::size_t>(width_));
     }
 }

@@ -17,9 +17,10 @@ public:
     // Row by row.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 
-    // The same rows, each padded with colour 0 to whole 8-byte words, for placing a word at a
-    // time: placing colour 0 leaves a pixel as it was.
-    int wordsPerRow() const { return wordsPerRow_; }
+    // The same rows, each padded with colour 0 to whole chunks of 16 bytes (two 8-byte words),
+    // for placing a chunk at a time: placing colour 0 leaves a pixel as it was.
+    static constexpr int chunkBytes = 16;
+    int chunksPerRow() const { return chunksPerRow_; }
     const std::vector<std::uint64_t>& paddedRows() const { return paddedRows_; }
 
     bool operator==(const Image& other) const {
@@ -30,7 +31,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> pixels_;
-    int wordsPerRow_ = 0;
+    int chunksPerRow_ = 0;
     std::vector<std::uint64_t> paddedRows_;
 };
 

@@ -1,33 +1,35 @@
 #include "platform/range_pair_table.hpp"
 
+#include <algorithm>
+
 #include "platform/generator.hpp"
+#include "platform/lanes.hpp"
 
 namespace zemrak {
 
 namespace {
 
-// Eight 32-bit lanes, and eight doubles. The compilers the game is built with turn arithmetic on
-// these into vector instructions where the machine has them, and into a loop where it does not.
-using Lanes = std::uint32_t __attribute__((vector_size(32)));
-using SignedLanes = std::int32_t __attribute__((vector_size(32)));
+// Eight 64-bit lanes of whole numbers or doubles, beside the 32-bit ones.
 using WideLanes = std::uint64_t __attribute__((vector_size(64)));
 using DoubleLanes = double __attribute__((vector_size(64)));
-constexpr std::uint32_t laneCount = 8;
 
-// The states for the low bytes of this parity into their places. On x86-64 built twice, for
-// machines with AVX2 and for all others; the loader picks one.
+// The states for these low bytes, eight at a time, into their places. On x86-64 built twice,
+// for machines with AVX2 and for all others; the loader picks one.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void fillStates(std::array<std::uint32_t, 256>& states, std::uint32_t word, std::uint32_t parity) {
-    const Lanes firstLow = Lanes{0, 2, 4, 6, 8, 10, 12, 14} + parity;
+void fillStates(std::uint32_t* states, const std::uint8_t* lowBytes, std::uint32_t count,
+                std::uint32_t word) {
     constexpr std::uint32_t multiplier = Generator::multiplier;
     constexpr std::uint32_t increment = Generator::increment;
     constexpr std::uint32_t stateMask = Generator::stateMask;
-    for (std::uint32_t low = 0; low < states.size(); low += 2 * laneCount) {
-        const Lanes lowBytes = firstLow + low;
+    for (std::uint32_t at = 0; at < count; at += laneCount) {
+        Lanes low;
+        for (std::uint32_t lane = 0; lane < laneCount; ++lane) {
+            low[lane] = lowBytes[at + lane];
+        }
         // reseedWord(word), next(): the state with the given low byte, one step on.
-        const Lanes first = (((word << 8) | lowBytes) * multiplier + increment) & stateMask;
+        const Lanes first = (((word << 8) | low) * multiplier + increment) & stateMask;
         // reseed(10 x first / 2^24): 10 x first is below 2^28, so exact as a signed 32-bit number
         // and as a double; the seed word comes from the top two 16-bit words of the double.
         const auto tenTimes =
@@ -41,16 +43,17 @@ void fillStates(std::array<std::uint32_t, 256>& states, std::uint32_t word, std:
         // next(): from the reseeded state, whose low byte is first's.
         const Lanes second =
             (((seedWords << 8) | (first & 0xFF)) * multiplier + increment) & stateMask;
-        for (std::uint32_t lane = 0; lane < laneCount; ++lane) {
-            states[low + 2 * lane + parity] = second[lane];
-        }
+        __builtin_memcpy(states + at, &second, sizeof second);
     }
 }
 
 }  // namespace
 
 void RangePairTable::fill(std::uint32_t word, std::uint32_t parity) {
-    fillStates(states_, word, parity);
+    static_assert(cycleLength % laneCount == 0 && longestRun <= cycleLength);
+    std::uint32_t* states = states_.data() + parity * halfLength;
+    fillStates(states, cycle[parity].data(), cycleLength, word);
+    std::copy_n(states, longestRun - 1, states + cycleLength);
     words_[parity] = word;
 }
 

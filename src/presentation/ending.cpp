@@ -54,9 +54,7 @@ void drawEnding(Game& game) {
     }
     const float centreX = s.shipX + s.shipWidth / 2;
     const float centreY = s.shipY + s.shipHeight / 2;
-    for (const Scatter& group : fireworks) {
-        scatterPixels(game, centreX, centreY, group);
-    }
+    scatterPixels(game, centreX, centreY, fireworks);
     if (s.endingTicks > 45 && s.endingTicks < 55) {
         playCue(game, SoundCue::ending);
     }

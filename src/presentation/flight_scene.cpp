@@ -20,12 +20,18 @@ constexpr std::array<Scatter, 2> wreckDebris{{
 
 constexpr std::string_view curtainColours = "FEFEFFEFEF";
 
-// One group of ten pixels in the five columns at the right edge; fewer groups the more
-// energy the ship holds.
-void drawCurtainGroup(Game& game) {
+// Groups of ten pixels in the five columns at the right edge, one for each seventh of the
+// energy the ship lacks below 28: fewer groups the more it holds.
+void drawFinishCurtain(Game& game) {
     const GameState& s = game.state;
     const Scatter group{-1, 1, 5, +1, 1, s.screenHeight, curtainColours};
-    scatterPixels(game, s.screenWidth, 0, group);
+    int groups = 0;
+    for (const float energyBelow : {28.0f, 21.0f, 14.0f, 7.0f}) {
+        if (s.energy < energyBelow) {
+            ++groups;
+        }
+    }
+    scatterPixels(game, s.screenWidth, 0, group, groups);
 }
 
 }  // namespace
@@ -47,24 +53,11 @@ void drawFlightScene(Game& game) {
     }
     if (s.crashed == 1) {
         display.place(sprites.wreckSprite, s.shipX, s.shipY, {"drawFlightScene", "wreck"});
-        for (const Scatter& group : wreckDebris) {
-            scatterPixels(game, s.shipX, s.shipY + s.shipHeight / 2, group);
-        }
+        scatterPixels(game, s.shipX, s.shipY + s.shipHeight / 2, wreckDebris);
     }
     drawOrbs(game);
     drawHazards(game);
-    if (s.energy < 28) {
-        drawCurtainGroup(game);
-    }
-    if (s.energy < 21) {
-        drawCurtainGroup(game);
-    }
-    if (s.energy < 14) {
-        drawCurtainGroup(game);
-    }
-    if (s.energy < 7) {
-        drawCurtainGroup(game);
-    }
+    drawFinishCurtain(game);
 }
 
 }  // namespace zemrak
