@@ -1,7 +1,7 @@
 #include "presentation/pixel_scatter.hpp"
 
-#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "core/game.hpp"
 #include "core/random_between.hpp"
@@ -70,8 +70,10 @@ public:
     bool hasRoomFor(std::size_t pixels) const { return count_ + pixels <= capacity; }
     // Room for the pixels' offsets, worked out four at a time, and their colours.
     std::int32_t* offsetsOfNext() { return offsets_.data() + count_; }
-    void add(const std::uint8_t* colours, std::size_t pixels) {
-        std::copy_n(colours, pixels, colours_.begin() + static_cast<std::ptrdiff_t>(count_));
+    // The group's colours are copied whole, a fixed length that needs no library call; those
+    // past its pixels are overwritten by the next group's or never read.
+    void add(const Scatter& scatter, std::size_t pixels) {
+        std::memcpy(colours_.data() + count_, scatter.colourNumbers.data(), Scatter::maxInLanes);
         count_ += pixels;
     }
     void setAll(Display::PixelRun& run) {
@@ -86,7 +88,7 @@ public:
 
 private:
     std::array<std::int32_t, capacity + laneCount / 2 - 1> offsets_;
-    std::array<std::uint8_t, capacity> colours_;
+    std::array<std::uint8_t, capacity + Scatter::maxInLanes> colours_;
     std::size_t count_ = 0;
 };
 
@@ -124,7 +126,7 @@ void scatterGroups(Platform& platform, float baseX, float baseY, const Scatter* 
         generator.drawRangePairs(pairs, 2 * static_cast<std::uint32_t>(pixels));
         pageOffsetsOfGroup(states, static_cast<std::uint32_t>(pixels), scatter.lanes, baseX, baseY,
                            pending.offsetsOfNext());
-        pending.add(scatter.colourNumbers.data(), pixels);
+        pending.add(scatter, pixels);
     }
     pending.setAll(run);
 }
