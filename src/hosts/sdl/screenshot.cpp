@@ -1,13 +1,12 @@
 #include "hosts/sdl/screenshot.hpp"
 
-#include <array>
-#include <chrono>
 #include <iostream>
 #include <stdexcept>
 
 #include "hosts/shared/escaped_text.hpp"
 #include "hosts/shared/png_writer.hpp"
 #include "hosts/shared/staged_file.hpp"
+#include "hosts/shared/time_of_day.hpp"
 #include "hosts/shared/write_error.hpp"
 
 namespace zemrak {
@@ -22,10 +21,7 @@ constexpr int namesPerSecond = 10000;
 }  // namespace
 
 std::string screenshotFileName(const std::tm& localTime) {
-    std::array<char, 32> name{};
-    const std::size_t length =
-        std::strftime(name.data(), name.size(), "zemrak-%Y%m%d-%H%M%S.png", &localTime);
-    return std::string(name.data(), length);
+    return formattedLocalTime("zemrak-%Y%m%d-%H%M%S.png", localTime);
 }
 
 std::filesystem::path writeScreenshot(const Page& page, const std::filesystem::path& folder,
@@ -47,11 +43,8 @@ std::filesystem::path writeScreenshot(const Page& page, const std::filesystem::p
 }
 
 void saveScreenshot(const Page& page) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
     try {
-        const std::filesystem::path saved = writeScreenshot(page, ".", local);
+        const std::filesystem::path saved = writeScreenshot(page, ".", localTimeNow());
         std::error_code noFolder;
         const std::filesystem::path where = std::filesystem::absolute(saved, noFolder);
         std::cerr << "zemrak: screenshot saved to "

@@ -1,28 +1,18 @@
 #include "hosts/shared/recording_writer.hpp"
 
-#include <array>
 #include <string>
 
 #include "hosts/shared/key_words.hpp"
+#include "hosts/shared/time_of_day.hpp"
 
 namespace zemrak {
 
-namespace {
-
-std::string formatted(const char* format, const std::tm& localTime) {
-    std::array<char, 64> text{};
-    const std::size_t length = std::strftime(text.data(), text.size(), format, &localTime);
-    return std::string(text.data(), length);
-}
-
-}  // namespace
-
 std::string recordingDate(const std::tm& localTime) {
-    return formatted("%Y-%m-%d %H:%M:%S", localTime);
+    return formattedLocalTime("%Y-%m-%d %H:%M:%S", localTime);
 }
 
 std::string recordingFileName(const std::tm& localTime) {
-    return formatted("zemrak-%Y%m%d-%H%M%S.keys", localTime);
+    return formattedLocalTime("zemrak-%Y%m%d-%H%M%S.keys", localTime);
 }
 
 void RecordingWriter::begin(std::string_view program, std::string_view date, TimeUnits start) {

@@ -1,5 +1,6 @@
 #include "hosts/shared/time_of_day.hpp"
 
+#include <array>
 #include <ctime>
 
 namespace zemrak {
@@ -27,6 +28,12 @@ std::tm localTimeNow() {
     std::tm local{};
     localtime_r(&now, &local);
     return local;
+}
+
+std::string formattedLocalTime(const char* format, const std::tm& localTime) {
+    std::array<char, 64> text{};
+    const std::size_t length = std::strftime(text.data(), text.size(), format, &localTime);
+    return std::string(text.data(), length);
 }
 
 // Both conversions split the larger number first, so that no product can overflow.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 #include "hosts/shared/live_time.hpp"
 #include "platform/time_units.hpp"
@@ -16,6 +17,8 @@ std::int64_t nanosecondsToReach(TimeUnits units);
 
 // The local date and time now, for naming what a session leaves behind.
 std::tm localTimeNow();
+// A local time as strftime's `format` writes it, up to 63 characters.
+std::string formattedLocalTime(const char* format, const std::tm& localTime);
 
 // The time of day, counted from the midnight before the program started: read once from the
 // local clock, then carried on by the steady clock, so that setting the system clock or a
