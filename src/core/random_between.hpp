@@ -76,8 +76,6 @@ public:
     float exactFloorAt(std::uint32_t state) const {
         return static_cast<float>(exactFloor_.at(state));
     }
-    // The formula of an exact range's floor.
-    constexpr ExactFloor exactFloor() const { return exactFloor_; }
     // For an exact range, the bounds' fraction bits and hi - lo + 1 in units of them.
     constexpr int fractionBits() const { return fractionBits_; }
     constexpr std::int64_t unitWidth() const {

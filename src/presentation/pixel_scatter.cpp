@@ -12,7 +12,7 @@ namespace zemrak {
 namespace {
 
 // No larger than 2^21 either way: adding an exact offset, at most 2^20 + 1, keeps a coordinate
-// where Display::PixelRun::setNear holds.
+// within the 2^22 either way that pageOffsetsOf takes.
 bool isNearTheScreen(float coordinate) {
     return coordinate >= -0x1p21f && coordinate <= 0x1p21f;
 }
