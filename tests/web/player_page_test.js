@@ -82,11 +82,17 @@ async function phone(browser, origin, shotDir) {
   await touch(page, cdp, 'Start', 80);
   check('phone: Start starts a flight',
       await waitFor(page, () => window.zemrak.state().onTitle === 0, 5) !== null);
-  const before = await state(page);
+  // Judged frame to frame: the ship shakes by up to 1 a frame, so over the frames a tap takes
+  // to arrive it may wander as far as the step is long.
+  const tapFrom = (await state(page)).count;
   await touch(page, cdp, 'Up', 80);
-  check('phone: a tap on the up arrow moves the ship up',
-      await waitFor(page, (y) => window.zemrak.state().shipY <= y - 4, 3, before.shipY) !== null,
-      `${before.shipY} -> ${(await state(page)).shipY}`);
+  const upStep = await waitFor(page, (from) => {
+    const frames = window.zemrak.frames(from);
+    return frames.slice(1).find((f, i) => f.shipY - frames[i].shipY <= -4) || false;
+  }, 3, tapFrom);
+  check('phone: a tap on the up arrow moves the ship up', upStep !== null,
+      JSON.stringify((await page.evaluate((n) => window.zemrak.frames(n), tapFrom))
+          .map((f) => f.shipY)));
   // Held, the arrow repeats as a held key: after half a second 30 times a second, so the ship
   // steps in nearly every frame; a tap would move it 5 pixels.
   const top = (await state(page)).shipY;
