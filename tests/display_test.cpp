@@ -69,11 +69,8 @@ TEST(DisplaySetPixel, OffsetsWorkedOutFourAtATimeSetAndSkipTheSamePixels) {
             {
                 Display::PixelRun run(fourAtATime);
                 ASSERT_TRUE(run.hasRoomFor(2));
-                for (std::size_t pixel = 0; pixel < 2; ++pixel) {
-                    if (offsets[pixel] >= 0) {
-                        run.setOnPage(offsets[pixel], static_cast<int>(11 + pixel));
-                    }
-                }
+                const std::array<std::uint8_t, 2> colours{11, 12};
+                run.setAllOnPage(offsets.data(), colours.data(), 2);
             }
             ASSERT_EQ(fourAtATime.drawingPage(), plain.drawingPage()) << x << "," << y;
             ASSERT_EQ(offsets[2], 6 * 320 + 5);

@@ -101,11 +101,17 @@ TEST(Generator, ARunOfRangeDrawsLeavesTheStatesOfSingleDrawsOneAfterAnother) {
             Generator single;
             single.setState(0x5A5A00 | low);
             Generator run = single;
-            const std::uint32_t* states = pairs.forWord(word, low).statesFrom(run.lowByte());
-            run.drawRangePairs(pairs, count);
+            const std::uint32_t position = RangePairTable::positionOf(low);
+            const std::uint32_t* states = pairs.forWord(word, low).statesAt(low & 1U, position);
+            ASSERT_EQ(states, pairs.statesFrom(low));
             for (std::uint32_t draw = 0; draw < count; ++draw) {
                 ASSERT_EQ(states[draw], single.drawRangePair(pairs)) << low << " " << draw;
             }
+            ASSERT_EQ(RangePairTable::positionOf(single.lowByte()),
+                      (position + count) % RangePairTable::cycleLength)
+                << low << " " << count;
+            // The last state alone sets the generator as the draws one by one leave it.
+            run.setState(states[count - 1]);
             ASSERT_EQ(run.state(), single.state()) << low << " " << count;
             ASSERT_EQ(run.lowByte(), single.lowByte()) << low << " " << count;
         }

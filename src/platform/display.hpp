@@ -91,10 +91,20 @@ public:
 
         // True when the next `pixels` pixels set fit in the list of what was drawn.
         bool hasRoomFor(int pixels) const { return count_ + pixels <= Drawn::pixelCapacity; }
-        // The pixel at this offset on the page, with room in the list for it.
-        void setOnPage(std::int32_t offset, int colour) {
-            page_[offset] = static_cast<std::uint8_t>(colour & 15);
-            drawn_.pixels[static_cast<std::size_t>(count_++)] = static_cast<std::uint16_t>(offset);
+        // The pixels at these offsets on the page one after another, in colours 0..15, skipping
+        // each offset of -1; the list has room for them all. The list's end is kept in a
+        // register: the page's byte stores could alias the count.
+        void setAllOnPage(const std::int32_t* offsets, const std::uint8_t* colours, int count) {
+            std::uint8_t* const page = page_;
+            std::uint16_t* listed = drawn_.pixels.data() + count_;
+            for (int pixel = 0; pixel < count; ++pixel) {
+                const std::int32_t offset = offsets[pixel];
+                if (offset >= 0) {
+                    page[offset] = colours[pixel];
+                    *listed++ = static_cast<std::uint16_t>(offset);
+                }
+            }
+            count_ = static_cast<int>(listed - drawn_.pixels.data());
         }
 
     private:

@@ -41,14 +41,6 @@ public:
         return state_;
     }
 
-    // `count` range draws one after another, as drawRangePair() makes them, with the states
-    // they leave the generator in read from pairs.statesFrom(lowByte()) beforehand; at least one,
-    // and at most RangePairTable::longestRun.
-    void drawRangePairs(const RangePairTable& pairs, std::uint32_t count) {
-        state_ = pairs.statesFrom(low_)[count - 1];
-        low_ = RangePairTable::lowByteAfter(low_, count);
-    }
-
     std::uint32_t state() const { return state_; }
     std::uint32_t lowByte() const { return low_; }
     void setState(std::uint32_t state) {

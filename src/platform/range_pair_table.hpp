@@ -22,12 +22,6 @@ public:
     // The longest run of draws that reads on past the end of the cycle without wrapping.
     static constexpr std::uint32_t longestRun = 64;
 
-    // The low byte `draws` range draws after this one.
-    static constexpr std::uint32_t lowByteAfter(std::uint32_t lowByte, std::uint32_t draws) {
-        const std::uint32_t parity = lowByte & 1U;
-        return cycle[parity][(positions[lowByte] + draws) % cycleLength];
-    }
-
     // The table for this seed word and the low bytes of this one's parity, filled first when it
     // was made for another word.
     const RangePairTable& forWord(std::uint32_t word, std::uint32_t lowByte) {
@@ -42,6 +36,14 @@ public:
     // after another.
     const std::uint32_t* statesFrom(std::uint32_t lowByte) const {
         return states_.data() + entries[lowByte];
+    }
+
+    // Where this low byte comes in its parity's cycle: `draws` range draws on, the low byte is
+    // at (position + draws) % cycleLength.
+    static constexpr std::uint32_t positionOf(std::uint32_t lowByte) { return positions[lowByte]; }
+    // statesFrom for the low byte at this position in this parity's cycle.
+    const std::uint32_t* statesAt(std::uint32_t parity, std::uint32_t position) const {
+        return states_.data() + parity * halfLength + position;
     }
 
 private:

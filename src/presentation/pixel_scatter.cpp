@@ -60,43 +60,30 @@ bool isNearTheScreen(float coordinate) {
     generator = copy;
 }
 
-// The pixels of groups worked out in lanes, waiting to be set in the order they were drawn:
-// their offsets are all worked out before the first is set, so that the lanes of one group need
-// not wait for the pixels of the one before.
-class PendingPixels {
-public:
-    static constexpr std::size_t capacity = 64;
+// A call's pixels are worked out in lanes when every one of its groups can be and they are no
+// more than this: all their offsets are worked out before the first is set, so that the lanes
+// of one group need not wait for the pixels of the one before.
+constexpr std::size_t mostPixelsInLanes = 128;
 
-    bool hasRoomFor(std::size_t pixels) const { return count_ + pixels <= capacity; }
-    // Room for the pixels' offsets, worked out four at a time, and their colours.
-    std::int32_t* offsetsOfNext() { return offsets_.data() + count_; }
-    // The group's colours are copied whole, a fixed length that needs no library call; those
-    // past its pixels are overwritten by the next group's or never read.
-    void add(const Scatter& scatter, std::size_t pixels) {
-        std::memcpy(colours_.data() + count_, scatter.colourNumbers.data(), Scatter::maxInLanes);
-        count_ += pixels;
-    }
-    void setAll(Display::PixelRun& run) {
-        for (std::size_t pixel = 0; pixel < count_; ++pixel) {
-            if (offsets_[pixel] >= 0) {
-                run.setOnPage(offsets_[pixel], colours_[pixel]);
-            }
+// The pixels of `count` groups, each the next one after `groups` (step 1) or the same one again
+// (step 0); 0 when one of them is not worked out in lanes, or they are more than that.
+std::size_t pixelsInLanes(const Scatter* groups, std::size_t count, std::size_t step) {
+    std::size_t pixels = 0;
+    for (std::size_t group = 0; group < count && pixels <= mostPixelsInLanes; ++group) {
+        const Scatter& scatter = groups[group * step];
+        if (!scatter.inLanes) {
+            return 0;
         }
-        count_ = 0;
+        pixels += scatter.colours.size();
     }
-    std::size_t count() const { return count_; }
-
-private:
-    std::array<std::int32_t, capacity + laneCount / 2 - 1> offsets_;
-    std::array<std::uint8_t, capacity + Scatter::maxInLanes> colours_;
-    std::size_t count_ = 0;
-};
+    return pixels <= mostPixelsInLanes ? pixels : 0;
+}
 
 // `count` groups around one base point, one after another: each the next one after `groups`
-// (step 1) or the same one again (step 0). For most groups the draws are made first: they leave
-// the states that follow one another in the table, x and y by turns, and the pixels' offsets are
-// worked out from those together. Range draws keep the generator's low byte's parity and read
-// no new clock, so one pairs table serves them all. On x86-64 built twice, for machines with
+// (step 1) or the same one again (step 0). Where every group is worked out in lanes, the draws
+// are made first: range draws keep the generator's low byte's parity and read no new clock, so
+// one pairs table holds the states they leave, x and y by turns, the groups' one after
+// another from the low byte's place in its cycle on. On x86-64 built twice, for machines with
 // AVX2 and for all others; the loader picks one.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
@@ -106,29 +93,37 @@ void scatterGroups(Platform& platform, float baseX, float baseY, const Scatter* 
     const RangePairTable& pairs = rangePairsNow(platform);
     Generator& generator = platform.generator;
     Display::PixelRun run(platform.display);
-    PendingPixels pending;
-    const bool nearTheScreen = isNearTheScreen(baseX) && isNearTheScreen(baseY);
+    const std::size_t pixels = pixelsInLanes(groups, count, step);
+    if (pixels == 0 || !(isNearTheScreen(baseX) && isNearTheScreen(baseY)) ||
+        !run.hasRoomFor(static_cast<int>(pixels))) {
+        for (std::size_t group = 0; group < count; ++group) {
+            drawOneByOne(generator, pairs, run, baseX, baseY, groups[group * step]);
+        }
+        return;
+    }
+    static_assert(2 * Scatter::maxInLanes <= RangePairTable::longestRun);
+    std::array<std::int32_t, mostPixelsInLanes + laneCount / 2 - 1> offsets;
+    std::array<std::uint8_t, mostPixelsInLanes + Scatter::maxInLanes> colours;
+    const std::uint32_t parity = generator.lowByte() & 1U;
+    std::uint32_t position = RangePairTable::positionOf(generator.lowByte());
+    std::uint32_t lastState = 0;
+    std::size_t worked = 0;
     for (std::size_t group = 0; group < count; ++group) {
         const Scatter& scatter = groups[group * step];
-        const std::size_t pixels = scatter.colours.size();
-        if (!pending.hasRoomFor(pixels)) {
-            pending.setAll(run);
-        }
-        if (!(scatter.inLanes && nearTheScreen &&
-              run.hasRoomFor(static_cast<int>(pending.count() + pixels)))) {
-            pending.setAll(run);
-            drawOneByOne(generator, pairs, run, baseX, baseY, scatter);
-            continue;
-        }
-        static_assert(2 * Scatter::maxInLanes <= RangePairTable::longestRun &&
-                      Scatter::maxInLanes <= PendingPixels::capacity);
-        const std::uint32_t* states = pairs.statesFrom(generator.lowByte());
-        generator.drawRangePairs(pairs, 2 * static_cast<std::uint32_t>(pixels));
-        pageOffsetsOfGroup(states, static_cast<std::uint32_t>(pixels), scatter.lanes, baseX, baseY,
-                           pending.offsetsOfNext());
-        pending.add(scatter, pixels);
+        const auto groupPixels = static_cast<std::uint32_t>(scatter.colours.size());
+        const std::uint32_t* states = pairs.statesAt(parity, position);
+        pageOffsetsOfGroup(states, groupPixels, scatter.lanes, baseX, baseY,
+                           offsets.data() + worked);
+        // Copied whole, a fixed length that needs no library call; the colours past the group's
+        // pixels are overwritten by the next group's or never read.
+        std::memcpy(colours.data() + worked, scatter.colourNumbers.data(), Scatter::maxInLanes);
+        lastState = states[2 * groupPixels - 1];
+        position = (position + 2 * groupPixels) % RangePairTable::cycleLength;
+        worked += groupPixels;
     }
-    pending.setAll(run);
+    // The state the last draw leaves; its low byte is the one the draws have moved on to.
+    generator.setState(lastState);
+    run.setAllOnPage(offsets.data(), colours.data(), static_cast<int>(pixels));
 }
 
 }  // namespace

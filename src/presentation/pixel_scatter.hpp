@@ -71,7 +71,8 @@ struct Scatter {
           lanes(xSign, xRange, ySign, yRange),
           inLanes(lanes.fit && !colours.empty() && colours.size() <= maxInLanes) {
         for (std::size_t pixel = 0; pixel < colours.size() && pixel < maxInLanes; ++pixel) {
-            colourNumbers[pixel] = colourOf(colours[pixel]);
+            // Only the low four bits, as setPixel takes them.
+            colourNumbers[pixel] = static_cast<std::uint8_t>(colourOf(colours[pixel]) & 15U);
         }
     }
 
