@@ -92,19 +92,29 @@ public:
         // True when the next `pixels` pixels set fit in the list of what was drawn.
         bool hasRoomFor(int pixels) const { return count_ + pixels <= Drawn::pixelCapacity; }
         // The pixels at these offsets on the page one after another, in colours 0..15, skipping
-        // each offset of -1; the list has room for them all. The list's end is kept in a
-        // register: the page's byte stores could alias the count.
+        // each offset of -1; the list has room for them all, and the offsets can be read on in
+        // fours past the last. The list takes them four at a time, a skipped one as pixel 0:
+        // clearing that as well changes nothing, as every pixel set since the page was blank is
+        // cleared with it. The page is drawn on through a copy of its address, so that its byte
+        // stores cannot be taken to change the run's own fields.
         void setAllOnPage(const std::int32_t* offsets, const std::uint8_t* colours, int count) {
+            using FourOffsets = std::int32_t __attribute__((vector_size(16)));
+            using FourListed = std::uint16_t __attribute__((vector_size(8)));
+            std::uint16_t* const listed = drawn_.pixels.data() + count_;
+            for (int pixel = 0; pixel < count; pixel += 4) {
+                FourOffsets four;
+                __builtin_memcpy(&four, offsets + pixel, sizeof four);
+                const FourListed onPage = __builtin_convertvector(four & (four >= 0), FourListed);
+                __builtin_memcpy(listed + pixel, &onPage, sizeof onPage);
+            }
             std::uint8_t* const page = page_;
-            std::uint16_t* listed = drawn_.pixels.data() + count_;
             for (int pixel = 0; pixel < count; ++pixel) {
                 const std::int32_t offset = offsets[pixel];
                 if (offset >= 0) {
                     page[offset] = colours[pixel];
-                    *listed++ = static_cast<std::uint16_t>(offset);
                 }
             }
-            count_ = static_cast<int>(listed - drawn_.pixels.data());
+            count_ += count;
         }
 
     private:
@@ -149,7 +159,8 @@ private:
         static constexpr int areaCapacity = 32;
         static constexpr int pixelCapacity = 128;
         std::array<Area, areaCapacity> areas{};
-        std::array<std::uint16_t, pixelCapacity> pixels{};
+        // With room for the three more that pixels listed four at a time may write past the end.
+        std::array<std::uint16_t, pixelCapacity + 3> pixels{};
         int areaCount = 0;
         int pixelCount = 0;
         bool overflowed = false;  // more than the lists hold: the whole page is cleared
