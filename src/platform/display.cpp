@@ -174,12 +174,8 @@ void zeroWithinArea(std::uint8_t* rowStart, int left, int width, int rows) {
 
 // Colour 0 over an area. Everything drawn on the page since it was blank is cleared with it, so
 // colour 0 may also go past an area's right edge, into pixels that are blank or cleared too:
-// each row takes whole chunks from its left edge, as long as they stay on the page. On x86-64
-// built twice, as placing is.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void zeroArea(std::uint8_t* page, int offset, int width, int rows) {
+// each row takes whole chunks from its left edge, as long as they stay on the page.
+[[gnu::always_inline]] inline void zeroArea(std::uint8_t* page, int offset, int width, int rows) {
     const int chunks = (width + chunkBytes - 1) / chunkBytes;
     const int left = offset % screenWidthPx;
     std::uint8_t* at = page + offset;
@@ -202,6 +198,36 @@ void zeroArea(std::uint8_t* page, int offset, int width, int rows) {
         }
     }
     zeroWithinArea(at - left, left, width, rows);
+}
+
+// Colour 0 over the areas and the pixels drawn on the page. On x86-64 built twice, as placing
+// is.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void zeroDrawn(std::uint8_t* page, std::span<const PageArea> areas,
+               std::span<const std::uint16_t> pixels) {
+    for (const PageArea& area : areas) {
+        zeroArea(page, area.offset, area.width, area.rows);
+    }
+    for (const std::uint16_t offset : pixels) {
+        page[offset] = 0;
+    }
+}
+
+// An image on the page's last rows whose padded last row would reach past the page's end: that
+// row a pixel at a time, the others as usual. Kept out of line with the refusal below, so that
+// placing does not keep registers for either.
+[[gnu::noinline]] void placeOnTheLastRows(std::uint8_t* target, const Image& image) {
+    const int rows = image.height() - 1;
+    xorRowPixels(target + rows * screenWidthPx,
+                 image.pixels().data() + static_cast<std::size_t>(rows * image.width()),
+                 image.width());
+    xorRowsOfImage(target, image.paddedRows().data(), image.chunksPerRow(), rows);
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void refusePlacing(const PlaceSite& site) {
+    throw FatalError(describe(site));
 }
 
 }  // namespace
@@ -249,27 +275,24 @@ void Display::place(const Image& image, float x, float y, const PlaceSite& site)
     // Only coordinates up to these can round to a corner on the screen; they also keep
     // nearestPixel within its range.
     if (!(x >= -0.5f && x <= 320.5f && y >= -0.5f && y <= 200.5f)) {
-        throw FatalError(describe(site));
+        refusePlacing(site);
     }
     const int left = nearestPixel(x);
     const int top = nearestPixel(y);
     if (left + image.width() > screenWidthPx || top + image.height() > screenHeightPx) {
-        throw FatalError(describe(site));
+        refusePlacing(site);
     }
     Page& page = drawing();
     // Images seldom meet side by side: each takes an area of its own.
     noteSeparateArea(top * screenWidthPx + left, image.width(), image.height());
     std::uint8_t* target = page.data() + top * screenWidthPx + left;
-    int rows = image.height();
-    const bool lastRowSpillsOver =
-        top + rows == screenHeightPx && left + image.chunksPerRow() * chunkBytes > screenWidthPx;
-    if (lastRowSpillsOver) {
-        --rows;
-        xorRowPixels(target + rows * screenWidthPx,
-                     image.pixels().data() + static_cast<std::size_t>(rows * image.width()),
-                     image.width());
+    const bool lastRowSpillsOver = top + image.height() == screenHeightPx &&
+                                   left + image.chunksPerRow() * chunkBytes > screenWidthPx;
+    if (lastRowSpillsOver) [[unlikely]] {
+        placeOnTheLastRows(target, image);
+        return;
     }
-    xorRowsOfImage(target, image.paddedRows().data(), image.chunksPerRow(), rows);
+    xorRowsOfImage(target, image.paddedRows().data(), image.chunksPerRow(), image.height());
 }
 
 void Display::clear() {
@@ -280,14 +303,9 @@ void Display::clear() {
     } else {
         // The lists, read as spans whose sizes are taken once: the page's byte stores could
         // alias their counts.
-        for (const Area& area :
-             std::span(drawn.areas).first(static_cast<std::size_t>(drawn.areaCount))) {
-            zeroArea(page.data(), area.offset, area.width, area.rows);
-        }
-        for (const std::uint16_t offset :
-             std::span(drawn.pixels).first(static_cast<std::size_t>(drawn.pixelCount))) {
-            page[offset] = 0;
-        }
+        zeroDrawn(page.data(),
+                  std::span(drawn.areas).first(static_cast<std::size_t>(drawn.areaCount)),
+                  std::span(drawn.pixels).first(static_cast<std::size_t>(drawn.pixelCount)));
     }
     drawn.areaCount = 0;
     drawn.pixelCount = 0;

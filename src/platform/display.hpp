@@ -55,6 +55,13 @@ inline int nearestPixel(float coordinate) {
     __builtin_memcpy(offsets, &four, sizeof four);
 }
 
+// A rectangle of a page: `width` pixels from `offset` on, in `rows` rows one below another.
+struct PageArea {
+    int offset;
+    int width;
+    int rows;
+};
+
 // The 320 x 200 sixteen-colour screen with a drawing page and a shown page. Every operation
 // draws on or reads the drawing page; show() makes it visible.
 class Display {
@@ -147,12 +154,7 @@ public:
     const Page& drawingPage() { return drawing(); }
 
 private:
-    // A rectangle drawn on: `width` pixels from `offset` on, in `rows` rows one below another.
-    struct Area {
-        int offset;
-        int width;
-        int rows;
-    };
+    using Area = PageArea;
     // What was drawn on a page since it was last cleared, so that clearing touches only that:
     // busy frames draw on nearly every row, but on few of the pixels.
     struct Drawn {
