@@ -99,8 +99,8 @@ public:
         // True when the next `pixels` pixels set fit in the list of what was drawn.
         bool hasRoomFor(int pixels) const { return count_ + pixels <= Drawn::pixelCapacity; }
         // The pixels at these offsets on the page one after another, in colours 0..15, skipping
-        // each offset of -1; the list has room for them all, and the offsets can be read on in
-        // fours past the last. The list takes them four at a time, a skipped one as pixel 0:
+        // each offset of -1; the list has room for them all, and the offsets go on in fours past
+        // the last, each a number. The list takes them four at a time, a skipped one as pixel 0:
         // clearing that as well changes nothing, as every pixel set since the page was blank is
         // cleared with it. The page is drawn on through a copy of its address, so that its byte
         // stores cannot be taken to change the run's own fields.
@@ -108,11 +108,11 @@ public:
             using FourOffsets = std::int32_t __attribute__((vector_size(16)));
             using FourListed = std::uint16_t __attribute__((vector_size(8)));
             std::uint16_t* const listed = drawn_.pixels.data() + count_;
-            for (int pixel = 0; pixel < count; pixel += 4) {
+            for (int entry = 0; entry < count; entry += 4) {
                 FourOffsets four;
-                __builtin_memcpy(&four, offsets + pixel, sizeof four);
+                __builtin_memcpy(&four, offsets + entry, sizeof four);
                 const FourListed onPage = __builtin_convertvector(four & (four >= 0), FourListed);
-                __builtin_memcpy(listed + pixel, &onPage, sizeof onPage);
+                __builtin_memcpy(listed + entry, &onPage, sizeof onPage);
             }
             std::uint8_t* const page = page_;
             for (int pixel = 0; pixel < count; ++pixel) {

@@ -1,5 +1,6 @@
 #include "presentation/pixel_scatter.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -123,6 +124,8 @@ void scatterGroups(Platform& platform, float baseX, float baseY, const Scatter* 
     }
     // The state the last draw leaves; its low byte is the one the draws have moved on to.
     generator.setState(lastState);
+    // Whatever the last group's lanes left past its pixels, the offsets go on in fours.
+    std::fill_n(offsets.data() + pixels, laneCount / 2 - 1, -1);
     run.setAllOnPage(offsets.data(), colours.data(), static_cast<int>(pixels));
 }
 
