@@ -36,10 +36,10 @@ int differingPixels(const Page& one, const Page& other) {
     return differing;
 }
 
-// Calls of many groups each, on one small patch, so that later pixels cover earlier ones: more
-// groups than are worked out before any is set, more pixels than a page's list of them holds,
-// that list running out in the middle of a call, and groups near the edges, where some pixels
-// fall off the screen. Clearing the page afterwards must leave none of them.
+// Calls of many groups each, on one small patch, so that later pixels cover earlier ones: calls
+// whose groups are all worked out before any pixel is set, calls with more pixels than a page's
+// list of them holds, that list running out in the middle of a call, and groups near the edges,
+// where some pixels fall off the screen. Clearing the page afterwards must leave none of them.
 TEST(PixelScatter, GroupsDrawnInOneCallMatchThePixelsDrawnOneByOne) {
     struct Case {
         std::vector<int> timesOfCalls;
