@@ -12,6 +12,7 @@
 #include "core/game.hpp"
 #include "hosts/sdl/command_line.hpp"
 #include "hosts/sdl/muted_stderr.hpp"
+#include "hosts/sdl/recording_file.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_events.hpp"
 #include "hosts/sdl/sdl_host.hpp"

@@ -3,9 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <fstream>
-#include <istream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -264,24 +261,6 @@ private:
 };
 
 }  // namespace
-
-std::optional<KeyScript> readRecording(const std::string& path, std::ostream& errors) {
-    std::ifstream file(path, std::ios::binary);
-    std::string text;
-    if (file) {
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    if (!file.is_open() || file.bad()) {
-        errors << "zemrak: " << path << ": cannot read the recording\n";
-        return std::nullopt;
-    }
-    try {
-        return parseKeyScript(text);
-    } catch (const ScriptError& error) {
-        errors << "zemrak: " << path << ':' << error.line() << ": " << error.reason() << '\n';
-        return std::nullopt;
-    }
-}
 
 void watch(RecordingPlayer& player, Video& video, AudioOutput* audio, const TimeOfDayClock& clock) {
     Watch(player, video, audio, clock).run();

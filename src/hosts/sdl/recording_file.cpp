@@ -1,0 +1,20 @@
+#include "hosts/sdl/recording_file.hpp"
+
+#include <ostream>
+
+#include "hosts/replay/script_reader.hpp"
+
+namespace zemrak {
+
+std::optional<KeyScript> readRecording(const std::string& path, std::ostream& errors) {
+    try {
+        return parseKeyScript(readScript(path));
+    } catch (const UnreadableScript& error) {
+        errors << "zemrak: " << error.what() << '\n';
+    } catch (const ScriptError& error) {
+        errors << "zemrak: " << path << ':' << error.line() << ": " << error.reason() << '\n';
+    }
+    return std::nullopt;
+}
+
+}  // namespace zemrak
