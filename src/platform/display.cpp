@@ -242,7 +242,7 @@ void Display::noteArea(int offset, int width, int rows) {
     Drawn& drawn = drawn_[1 - shown_];
     // Text runs along a row one cell after another: one area for the whole run.
     if (drawn.areaCount > 0) {
-        Area& last = drawn.areas[static_cast<std::size_t>(drawn.areaCount - 1)];
+        PageArea& last = drawn.areas[static_cast<std::size_t>(drawn.areaCount - 1)];
         if (last.rows == rows && last.offset + last.width == offset &&
             (offset % screenWidthPx) != 0) {
             last.width += width;

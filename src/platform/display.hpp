@@ -154,13 +154,12 @@ public:
     const Page& drawingPage() { return drawing(); }
 
 private:
-    using Area = PageArea;
     // What was drawn on a page since it was last cleared, so that clearing touches only that:
     // busy frames draw on nearly every row, but on few of the pixels.
     struct Drawn {
         static constexpr int areaCapacity = 32;
         static constexpr int pixelCapacity = 128;
-        std::array<Area, areaCapacity> areas{};
+        std::array<PageArea, areaCapacity> areas{};
         // With room for the three more that pixels listed four at a time may write past the end.
         std::array<std::uint16_t, pixelCapacity + 3> pixels{};
         int areaCount = 0;
