@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/frame_loop.hpp"
-#include "core/game.hpp"
 #include "instant_host.hpp"
+#include "world/game.hpp"
 
 namespace zemrak::bench {
 

@@ -8,8 +8,8 @@
 
 #include "busy_scene.hpp"
 #include "core/frame_loop.hpp"
-#include "core/game.hpp"
 #include "instant_host.hpp"
+#include "world/game.hpp"
 
 namespace zemrak::bench {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "hosts/replay/key_script.hpp"
+#include "machine/key_script.hpp"
 
 namespace zemrak::bench {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstddef>
 
 #include "busy_scene.hpp"
-#include "core/random_between.hpp"
 #include "platform/display.hpp"
+#include "world/random_between.hpp"
 
 namespace zemrak::bench {
 namespace {

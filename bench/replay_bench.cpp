@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "hosts/replay/replay_session.hpp"
-#include "hosts/shared/trace.hpp"
+#include "machine/replay_session.hpp"
+#include "machine/trace.hpp"
 
 namespace zemrak::bench {
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "hosts/replay/recording_player.hpp"
+#include "machine/recording_player.hpp"
 
 namespace zemrak::bench {
 namespace {
@@ -17,8 +17,8 @@ constexpr long long recordingFrames = 5455;  // ten minutes at 0.11 s a frame
 
 KeyScript tenMinutes() {
     std::mt19937_64 random(2025);
-    constexpr std::array<std::string_view, 6> choices{"right", "left", "up", "down", "enter",
-                                                      "space"};
+    constexpr std::array<std::string_view, 6> choices{"right", "left",  "up",
+                                                      "down",  "enter", "space"};
     std::uniform_int_distribution<std::size_t> pick(0, 2 * choices.size());
     std::string text = "0 at:30000001\n";
     for (long long frame = 1; frame <= recordingFrames; ++frame) {

@@ -1,4 +1,4 @@
-#include "presentation/banner.hpp"
+#include "scenes/banner.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "hosts/replay/key_script.hpp"
-#include "hosts/replay/virtual_host.hpp"
+#include "machine/key_script.hpp"
+#include "machine/virtual_host.hpp"
 #include "platform/host_time.hpp"
 
 namespace zemrak {

@@ -1,4 +1,4 @@
-#include "hosts/shared/escaped_text.hpp"
+#include "machine/escaped_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "presentation/flight_scene.hpp"
+#include "scenes/flight_scene.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/ship_control.hpp"
 #include "reference_game.hpp"
+#include "rules/ship_control.hpp"
 #include "scenario.hpp"
 
 namespace zemrak {

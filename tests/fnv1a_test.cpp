@@ -1,4 +1,4 @@
-#include "hosts/shared/fnv1a.hpp"
+#include "machine/fnv1a.hpp"
 
 #include <gtest/gtest.h>
 

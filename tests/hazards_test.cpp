@@ -1,4 +1,4 @@
-#include "objects/hazards.hpp"
+#include "rules/hazards.hpp"
 
 #include <gtest/gtest.h>
 

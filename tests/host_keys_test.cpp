@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/shared/key_translation.hpp"
-#include "hosts/shared/live_keyboard.hpp"
-#include "hosts/shared/typematic.hpp"
+#include "machine/key_translation.hpp"
+#include "machine/live_keyboard.hpp"
+#include "machine/typematic.hpp"
 
 namespace zemrak {
 namespace {

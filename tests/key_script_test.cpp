@@ -1,4 +1,4 @@
-#include "hosts/replay/key_script.hpp"
+#include "machine/key_script.hpp"
 
 #include <gtest/gtest.h>
 

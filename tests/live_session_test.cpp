@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/game.hpp"
-#include "hosts/replay/key_script.hpp"
-#include "hosts/shared/live_game.hpp"
-#include "hosts/shared/live_host.hpp"
-#include "hosts/shared/recording_writer.hpp"
 #include "hosts/shared/time_of_day.hpp"
+#include "machine/key_script.hpp"
+#include "machine/live_game.hpp"
+#include "machine/live_host.hpp"
+#include "machine/recording_writer.hpp"
 #include "traced_replay.hpp"
+#include "world/game.hpp"
 
 namespace zemrak {
 namespace {

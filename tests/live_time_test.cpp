@@ -1,4 +1,4 @@
-#include "hosts/shared/live_time.hpp"
+#include "machine/live_time.hpp"
 
 #include <gtest/gtest.h>
 

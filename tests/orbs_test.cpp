@@ -1,4 +1,4 @@
-#include "objects/orbs.hpp"
+#include "rules/orbs.hpp"
 
 #include <gtest/gtest.h>
 

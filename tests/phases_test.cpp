@@ -1,8 +1,8 @@
-#include "core/phases.hpp"
+#include "rules/phases.hpp"
 
 #include <gtest/gtest.h>
 
-#include "core/ship_control.hpp"
+#include "rules/ship_control.hpp"
 #include "scenario.hpp"
 
 namespace zemrak {

@@ -1,12 +1,12 @@
-#include "presentation/pixel_scatter.hpp"
+#include "effects/pixel_scatter.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
 
-#include "core/random_between.hpp"
 #include "scenario.hpp"
+#include "world/random_between.hpp"
 
 namespace zemrak {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/random_between.hpp"
+#include "world/random_between.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <set>
 
-#include "hosts/replay/key_script.hpp"
-#include "hosts/replay/virtual_host.hpp"
+#include "machine/key_script.hpp"
+#include "machine/virtual_host.hpp"
 #include "platform/platform.hpp"
 #include "reference_game.hpp"
 

@@ -1,13 +1,13 @@
 // Watching a recording: a seek lands on the very frame that playing through shows, whichever
 // way it goes, and the recording's end is known before it comes.
-#include "hosts/replay/recording_player.hpp"
+#include "machine/recording_player.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "hosts/shared/trace.hpp"
+#include "machine/trace.hpp"
 
 namespace zemrak {
 namespace {

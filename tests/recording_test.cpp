@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/replay/key_script.hpp"
+#include "machine/key_script.hpp"
 #include "replay_tool.hpp"
 #include "temporary_folder.hpp"
 #include "traced_replay.hpp"

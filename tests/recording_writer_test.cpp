@@ -1,11 +1,11 @@
-#include "hosts/shared/recording_writer.hpp"
+#include "machine/recording_writer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "hosts/shared/key_words.hpp"
+#include "machine/key_words.hpp"
 
 namespace zemrak {
 namespace {

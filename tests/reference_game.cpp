@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/font.hpp"
-#include "presentation/banner.hpp"
+#include "scenes/banner.hpp"
 
 namespace zemrak::testing {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/game_state.hpp"
 #include "platform/display.hpp"
 #include "platform/host.hpp"
 #include "platform/keyboard_buffer.hpp"
+#include "world/game_state.hpp"
 
 namespace zemrak::testing {
 

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/game.hpp"
-#include "hosts/replay/key_script.hpp"
-#include "hosts/replay/replay_session.hpp"
+#include "machine/key_script.hpp"
+#include "machine/replay_session.hpp"
+#include "world/game.hpp"
 
 namespace zemrak::testing {
 

@@ -1,4 +1,4 @@
-#include "core/ship_control.hpp"
+#include "rules/ship_control.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/shared/shortest_number.hpp"
+#include "machine/shortest_number.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "presentation/sound_cues.hpp"
+#include "effects/sound_cues.hpp"
 
 #include <gtest/gtest.h>
 

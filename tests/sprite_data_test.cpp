@@ -1,4 +1,4 @@
-#include "presentation/sprite_data.hpp"
+#include "scenes/sprite_data.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/ship_control.hpp"
+#include "rules/ship_control.hpp"
 #include "scenario.hpp"
 
 namespace zemrak {

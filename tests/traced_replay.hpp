@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "hosts/replay/key_script.hpp"
 #include "hosts/replay/replay_options.hpp"
 #include "hosts/replay/replay_outputs.hpp"
 #include "hosts/replay/replay_run.hpp"
+#include "machine/key_script.hpp"
 #include "temporary_folder.hpp"
 
 namespace zemrak::testing {

@@ -1,15 +1,15 @@
 #include "core/frame_loop.hpp"
 
-#include "core/game.hpp"
-#include "core/phases.hpp"
-#include "core/ship_control.hpp"
-#include "core/start_values.hpp"
-#include "objects/hazards.hpp"
-#include "objects/orbs.hpp"
-#include "presentation/ending.hpp"
-#include "presentation/flight_scene.hpp"
-#include "presentation/sound_cues.hpp"
-#include "presentation/title_screen.hpp"
+#include "effects/sound_cues.hpp"
+#include "rules/hazards.hpp"
+#include "rules/orbs.hpp"
+#include "rules/phases.hpp"
+#include "rules/ship_control.hpp"
+#include "rules/start_values.hpp"
+#include "scenes/ending.hpp"
+#include "scenes/flight_scene.hpp"
+#include "scenes/title_screen.hpp"
+#include "world/game.hpp"
 
 namespace zemrak {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/replay/replay_session.hpp"
+#include "machine/replay_session.hpp"
 #include "soak/invariants.hpp"
 
 namespace zemrak::soak {

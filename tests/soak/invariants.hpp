@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/game_state.hpp"
 #include "platform/host.hpp"
+#include "world/game_state.hpp"
 
 namespace zemrak::soak {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "hosts/replay/replay_session.hpp"
+#include "machine/replay_session.hpp"
 
 namespace zemrak::soak {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "objects/hazard_kinds.hpp"
+#include "world/hazard_kinds.hpp"
 
 namespace zemrak::soak {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "core/game_state.hpp"
 #include "platform/keyboard_buffer.hpp"
+#include "world/game_state.hpp"
 
 namespace zemrak::soak {
 

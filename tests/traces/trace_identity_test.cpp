@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/replay/replay_session.hpp"
-#include "hosts/shared/trace.hpp"
+#include "machine/replay_session.hpp"
+#include "machine/trace.hpp"
 #include "soak/pilot.hpp"
 #include "soak/random_typing.hpp"
 

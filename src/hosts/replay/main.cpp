@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/replay/key_script.hpp"
 #include "hosts/replay/replay_options.hpp"
 #include "hosts/replay/replay_outputs.hpp"
 #include "hosts/replay/replay_run.hpp"
-#include "hosts/replay/script_reader.hpp"
-#include "hosts/replay/standard_streams.hpp"
-#include "hosts/shared/escaped_text.hpp"
+#include "hosts/shared/script_reader.hpp"
+#include "hosts/shared/standard_streams.hpp"
 #include "hosts/shared/write_error.hpp"
+#include "machine/escaped_text.hpp"
+#include "machine/key_script.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstddef>
 
-#include "hosts/replay/key_script.hpp"
-#include "hosts/shared/escaped_text.hpp"
+#include "machine/escaped_text.hpp"
+#include "machine/key_script.hpp"
 
 namespace zemrak {
 namespace {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/replay/standard_streams.hpp"
-#include "hosts/shared/escaped_text.hpp"
 #include "hosts/shared/png_writer.hpp"
+#include "hosts/shared/standard_streams.hpp"
 #include "hosts/shared/write_error.hpp"
+#include "machine/escaped_text.hpp"
 
 namespace zemrak {
 

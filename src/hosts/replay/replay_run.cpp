@@ -6,12 +6,12 @@
 #include <ostream>
 #include <vector>
 
-#include "hosts/replay/recording_mismatch.hpp"
-#include "hosts/replay/replay_session.hpp"
 #include "hosts/replay/run_sound.hpp"
-#include "hosts/replay/standard_streams.hpp"
-#include "hosts/shared/escaped_text.hpp"
-#include "hosts/shared/trace.hpp"
+#include "hosts/shared/standard_streams.hpp"
+#include "machine/escaped_text.hpp"
+#include "machine/recording_mismatch.hpp"
+#include "machine/replay_session.hpp"
+#include "machine/trace.hpp"
 #include "platform/fatal_error.hpp"
 
 namespace zemrak {

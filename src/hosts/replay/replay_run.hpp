@@ -2,9 +2,9 @@
 
 #include <iosfwd>
 
-#include "hosts/replay/key_script.hpp"
 #include "hosts/replay/replay_options.hpp"
 #include "hosts/replay/replay_outputs.hpp"
+#include "machine/key_script.hpp"
 
 namespace zemrak {
 

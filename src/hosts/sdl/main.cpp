@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/game.hpp"
 #include "hosts/sdl/command_line.hpp"
 #include "hosts/sdl/muted_stderr.hpp"
 #include "hosts/sdl/recording_file.hpp"
@@ -19,11 +18,12 @@
 #include "hosts/sdl/sdl_video.hpp"
 #include "hosts/sdl/session_files.hpp"
 #include "hosts/sdl/watch.hpp"
-#include "hosts/shared/live_game.hpp"
 #include "hosts/shared/state_folder.hpp"
 #include "hosts/shared/time_of_day.hpp"
+#include "machine/live_game.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/fatal_report.hpp"
+#include "world/game.hpp"
 
 namespace zemrak {
 

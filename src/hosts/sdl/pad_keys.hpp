@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "hosts/shared/key_translation.hpp"
+#include "machine/key_translation.hpp"
 
 namespace zemrak {
 

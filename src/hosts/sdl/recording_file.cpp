@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "hosts/replay/script_reader.hpp"
+#include "hosts/shared/script_reader.hpp"
 
 namespace zemrak {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/replay/key_script.hpp"
+#include "machine/key_script.hpp"
 
 namespace zemrak {
 

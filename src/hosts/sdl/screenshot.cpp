@@ -3,11 +3,12 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "hosts/shared/escaped_text.hpp"
 #include "hosts/shared/png_writer.hpp"
 #include "hosts/shared/staged_file.hpp"
 #include "hosts/shared/time_of_day.hpp"
 #include "hosts/shared/write_error.hpp"
+#include "machine/escaped_text.hpp"
+#include "machine/local_time_text.hpp"
 
 namespace zemrak {
 

@@ -7,8 +7,8 @@
 #include "hosts/sdl/gamepads.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_video.hpp"
-#include "hosts/shared/live_host.hpp"
 #include "hosts/shared/time_of_day.hpp"
+#include "machine/live_host.hpp"
 
 namespace zemrak {
 

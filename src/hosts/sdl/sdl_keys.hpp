@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "hosts/shared/key_translation.hpp"
+#include "machine/key_translation.hpp"
 
 namespace zemrak {
 

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "hosts/sdl/command_line.hpp"
-#include "hosts/shared/recording_writer.hpp"
 #include "hosts/shared/stream_file.hpp"
 #include "hosts/shared/write_error.hpp"
+#include "machine/recording_writer.hpp"
 
 namespace zemrak {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/game.hpp"
 #include "hosts/sdl/screenshot.hpp"
 #include "hosts/sdl/sdl_events.hpp"
 #include "hosts/sdl/sdl_keys.hpp"
 #include "hosts/sdl/watch_clock.hpp"
 #include "hosts/sdl/watch_overlay.hpp"
 #include "platform/palette.hpp"
+#include "world/game.hpp"
 
 namespace zemrak {
 

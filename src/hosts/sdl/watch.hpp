@@ -1,9 +1,9 @@
 #pragma once
 
-#include "hosts/replay/recording_player.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_video.hpp"
 #include "hosts/shared/time_of_day.hpp"
+#include "machine/recording_player.hpp"
 
 namespace zemrak {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <ostream>
 
-#include "hosts/shared/escaped_text.hpp"
 #include "hosts/shared/write_error.hpp"
+#include "machine/escaped_text.hpp"
 
 namespace zemrak {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/shared/line_sink.hpp"
+#include "machine/line_sink.hpp"
 
 namespace zemrak {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "hosts/shared/escaped_text.hpp"
+#include "machine/escaped_text.hpp"
 
 namespace zemrak {
 

@@ -1,15 +1,15 @@
 #include <memory>
 #include <optional>
 
-#include "core/game.hpp"
-#include "hosts/shared/live_game.hpp"
-#include "hosts/shared/recording_writer.hpp"
 #include "hosts/shared/time_of_day.hpp"
 #include "hosts/web/page_bridge.hpp"
 #include "hosts/web/page_lines.hpp"
 #include "hosts/web/web_host.hpp"
+#include "machine/live_game.hpp"
+#include "machine/recording_writer.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/fatal_report.hpp"
+#include "world/game.hpp"
 
 namespace zemrak {
 

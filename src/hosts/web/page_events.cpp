@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "hosts/shared/key_translation.hpp"
 #include "hosts/shared/picture_fit.hpp"
 #include "hosts/web/web_host.hpp"
+#include "machine/key_translation.hpp"
 
 using zemrak::WebHost;
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "hosts/shared/line_sink.hpp"
 #include "hosts/web/page_bridge.hpp"
+#include "machine/line_sink.hpp"
 
 namespace zemrak {
 

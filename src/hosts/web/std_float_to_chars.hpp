@@ -6,7 +6,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "hosts/shared/shortest_number.hpp"
+#include "machine/shortest_number.hpp"
 
 namespace std {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/shared/key_translation.hpp"
-#include "hosts/shared/live_host.hpp"
 #include "hosts/shared/sound_stream.hpp"
 #include "hosts/shared/time_of_day.hpp"
+#include "machine/key_translation.hpp"
+#include "machine/live_host.hpp"
 
 namespace zemrak {
 

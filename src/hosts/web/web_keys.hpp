@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "hosts/shared/key_translation.hpp"
+#include "machine/key_translation.hpp"
 
 namespace zemrak {
 
