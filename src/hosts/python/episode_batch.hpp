@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "hosts/python/episode.hpp"
+#include "hosts/python/worker_pool.hpp"
+
+namespace zemrak {
+
+// Where a batched step writes, one entry per episode; observations back to back.
+struct BatchOutputs {
+    std::uint8_t* observations;
+    double* rewards;
+    bool* terminated;
+    bool* truncated;
+    std::int64_t* frames;
+    float* energies;
+    Outcome* outcomes;
+    std::int64_t* generatorStates;
+};
+
+// Many episodes stepped together on a pool of threads. An episode that ended in one step is
+// reset, with its next seed, by the next step, whose action for it is ignored: that step
+// reports the new flight's first frame, with no reward, neither terminated nor truncated.
+class EpisodeBatch {
+public:
+    EpisodeBatch(int episodes, int threads, ObservationKind kind,
+                 std::optional<long long> maxSteps);
+
+    int size() const { return static_cast<int>(episodes_.size()); }
+    int threads() const { return pool_.threads(); }
+    ObservationKind kind() const { return kind_; }
+
+    // Resets every episode, with its seed where one is given (an empty span: none given).
+    void reset(std::span<const std::optional<std::uint64_t>> seeds, const BatchOutputs& out);
+    // Steps every episode with its action, checked beforehand to lie in 0..actionCount-1.
+    // Rethrows the first failure of an episode after all have run.
+    void step(std::span<const std::int64_t> actions, const BatchOutputs& out);
+
+    Episode& episode(int index) { return episodes_[static_cast<std::size_t>(index)]; }
+
+private:
+    // Runs `work` for each episode on the pool, then writes its observation and information.
+    template <typename Work>
+    void forEach(const BatchOutputs& out, Work&& work);
+
+    ObservationKind kind_;
+    std::vector<Episode> episodes_;
+    std::vector<char> resetDue_;
+    WorkerPool pool_;
+};
+
+}  // namespace zemrak

@@ -1,0 +1,74 @@
+"""VectorEnv against single environments given the same seeds and actions."""
+
+import numpy as np
+import pytest
+
+import zemrak
+
+
+def single_runs(num_envs, seed, actions, obs_type, max_steps):
+    """What num_envs Envs give, with VectorEnv's seeds and its next-step reset done by hand."""
+    envs = [zemrak.Env(obs_type=obs_type, max_episode_steps=max_steps) for _ in range(num_envs)]
+    first = [env.reset(seed=seed + i) for i, env in enumerate(envs)]
+    ended = [False] * num_envs
+    steps = []
+    for row in actions:
+        results = []
+        for i, env in enumerate(envs):
+            if ended[i]:
+                obs, info = env.reset()
+                results.append((obs, 0.0, False, False, info))
+            else:
+                results.append(env.step(int(row[i])))
+            ended[i] = results[-1][2] or results[-1][3]
+        steps.append(results)
+    return first, steps
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+@pytest.mark.parametrize("obs_type", ["state", "screen"])
+def test_vector_env_equals_single_envs_autoreset_included(threads, obs_type):
+    num_envs, seed, max_steps = 6, 1000, 100
+    # Right presses bring wrecks at the edge in the first three, left presses keep the others
+    # flying into the step limit: both reset.
+    rng = np.random.default_rng(5)
+    actions = np.concatenate(
+        [rng.choice([0, 1, 2, 4, 4, 4], size=(400, 3)), rng.choice([0, 1, 2, 3, 3], size=(400, 3))],
+        axis=1,
+    )
+    vector = zemrak.VectorEnv(num_envs, num_threads=threads, obs_type=obs_type,
+                              max_episode_steps=max_steps)
+    assert vector.num_threads == threads
+    first, steps = single_runs(num_envs, seed, actions, obs_type, max_steps)
+
+    obs, infos = vector.reset(seed=seed)
+    for i, (single_obs, single_info) in enumerate(first):
+        np.testing.assert_array_equal(obs[i], single_obs)
+        assert {key: infos[key][i] for key in single_info} == single_info
+    endings = {"terminated": 0, "truncated": 0}
+    for row, results in zip(actions, steps):
+        obs, rewards, terminated, truncated, infos = vector.step(row)
+        assert obs.shape == (num_envs, *vector.single_observation_space.shape)
+        for i, (single_obs, reward, term, trunc, info) in enumerate(results):
+            np.testing.assert_array_equal(obs[i], single_obs)
+            assert (rewards[i], terminated[i], truncated[i]) == (reward, term, trunc)
+            assert {key: infos[key][i] for key in info} == info
+            endings["terminated"] += term
+            endings["truncated"] += trunc
+    assert endings["terminated"] > 0 and endings["truncated"] > 0
+
+
+def test_a_list_of_seeds_seeds_each_env():
+    vector = zemrak.VectorEnv(3, obs_type="state")
+    obs, _ = vector.reset(seed=[9, None, 2**64 - 1])
+    np.testing.assert_array_equal(obs[0], zemrak.Env(obs_type="state").reset(seed=9)[0])
+    np.testing.assert_array_equal(obs[2], zemrak.Env(obs_type="state").reset(seed=2**64 - 1)[0])
+
+
+def test_spaces_are_batched():
+    vector = zemrak.VectorEnv(5, obs_type="rgb")
+    assert vector.observation_space.shape == (5, 200, 320, 3)
+    assert vector.single_action_space.n == 5
+    assert vector.action_space.sample().shape == (5,)
+    vector.reset(seed=0)
+    assert vector.step(vector.action_space.sample())[0] in vector.observation_space
