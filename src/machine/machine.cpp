@@ -129,6 +129,12 @@ const StepReport& Machine::close() {
     return report;
 }
 
+void Machine::endLoop() {
+    if (!parts_->stopped && parts_->position.phase == RunPhase::running) {
+        parts_->position.phase = RunPhase::loopEnded;
+    }
+}
+
 long long Machine::frame() const {
     return parts_->position.frame;
 }
