@@ -30,7 +30,7 @@ public:
     EpisodeBatch(int episodes, int threads, ObservationKind kind,
                  std::optional<long long> maxSteps);
 
-    int size() const { return static_cast<int>(episodes_.size()); }
+    int size() const { return static_cast<int>(slots_.size()); }
     int threads() const { return pool_.threads(); }
     ObservationKind kind() const { return kind_; }
 
@@ -40,16 +40,23 @@ public:
     // Rethrows the first failure of an episode after all have run.
     void step(std::span<const std::int64_t> actions, const BatchOutputs& out);
 
-    Episode& episode(int index) { return episodes_[static_cast<std::size_t>(index)]; }
-
 private:
-    // Runs `work` for each episode on the pool, then writes its observation and information.
+    // One episode and what its last step gave, on cache lines of its own: the threads that
+    // step neighbouring episodes do not write to the same line.
+    struct alignas(64) Slot {
+        explicit Slot(std::optional<long long> maxSteps) : episode(maxSteps) {}
+        Episode episode;
+        EpisodeStep result;
+        bool resetDue = false;
+    };
+
+    // Runs `work` for each episode on the pool and writes its observation, then copies the
+    // results into the outputs.
     template <typename Work>
     void forEach(const BatchOutputs& out, Work&& work);
 
     ObservationKind kind_;
-    std::vector<Episode> episodes_;
-    std::vector<char> resetDue_;
+    std::vector<Slot> slots_;
     WorkerPool pool_;
 };
 

@@ -1,5 +1,6 @@
 #include "hosts/python/worker_pool.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace zemrak {
@@ -17,61 +18,71 @@ void relax() {
 
 }  // namespace
 
-WorkerPool::WorkerPool(int threads) {
-    for (int i = 1; i < threads; ++i) {
-        // The generation the workers start from is the one before any task, read here: a
-        // worker that started late would otherwise take the first task's for its start and
-        // never join it.
-        workers_.emplace_back([this, start = generation_.load()] { work(start); });
+WorkerPool::WorkerPool(int threads) : blocks_(static_cast<std::size_t>(std::max(threads, 1))) {
+    for (std::size_t block = 1; block < blocks_.size(); ++block) {
+        // The number a worker starts from is the one before any task, read here: a worker that
+        // started late would otherwise take the first task's for its start and skip it.
+        workers_.emplace_back([this, block, start = taskNumber_.load()] { work(block, start); });
     }
 }
 
 WorkerPool::~WorkerPool() {
-    workersBusy_.store(static_cast<int>(workers_.size()), std::memory_order_relaxed);
-    stopping_ = true;
-    generation_.fetch_add(1, std::memory_order_release);
-    generation_.notify_all();
+    stopping_.store(true);
+    taskNumber_.fetch_add(1, std::memory_order_release);
+    taskNumber_.notify_all();
     // The jthreads join here.
 }
 
-void WorkerPool::takeItems() {
-    for (std::size_t item = nextItem_.fetch_add(1, std::memory_order_relaxed); item < count_;
-         item = nextItem_.fetch_add(1, std::memory_order_relaxed)) {
+void WorkerPool::tryBlock(Block& block, std::uint32_t task) {
+    // Free in this task means stamped with the task before: taken neither by its worker nor by
+    // the caller, and not by a worker that woke only for a later task.
+    std::uint32_t previous = task - 1;
+    if (!block.taken.compare_exchange_strong(previous, task, std::memory_order_acquire)) {
+        return;
+    }
+    for (std::size_t item = block.first; item < block.end; ++item) {
         (*task_)(item);
     }
+    block.done.store(task, std::memory_order_release);
 }
 
 void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
-    count_ = count;
-    task_ = &task;
-    nextItem_.store(0, std::memory_order_relaxed);
-    if (!workers_.empty()) {
-        workersBusy_.store(static_cast<int>(workers_.size()), std::memory_order_relaxed);
-        generation_.fetch_add(1, std::memory_order_release);
-        generation_.notify_all();
+    const std::size_t blocks = blocks_.size();
+    for (std::size_t b = 0; b < blocks; ++b) {
+        blocks_[b].first = count * b / blocks;
+        blocks_[b].end = count * (b + 1) / blocks;
     }
-    takeItems();
-    while (workersBusy_.load(std::memory_order_acquire) != 0) {
-        relax();
+    task_ = &task;
+    const std::uint32_t number = taskNumber_.load(std::memory_order_relaxed) + 1;
+    taskNumber_.store(number, std::memory_order_release);
+    if (!workers_.empty()) {
+        taskNumber_.notify_all();
+    }
+    for (Block& block : blocks_) {
+        tryBlock(block, number);
+    }
+    for (Block& block : blocks_) {
+        while (block.done.load(std::memory_order_acquire) != number) {
+            relax();
+        }
     }
 }
 
-void WorkerPool::work(std::uint32_t seen) {
+void WorkerPool::work(std::size_t block, std::uint32_t seen) {
     for (;;) {
         const auto spinEnd = std::chrono::steady_clock::now() + spinBeforeSleep;
-        for (int round = 0; generation_.load(std::memory_order_acquire) == seen; ++round) {
+        for (int round = 0; taskNumber_.load(std::memory_order_acquire) == seen; ++round) {
             if (round % 64 == 63 && std::chrono::steady_clock::now() > spinEnd) {
-                generation_.wait(seen, std::memory_order_acquire);
+                taskNumber_.wait(seen, std::memory_order_acquire);
                 break;
             }
             relax();
         }
-        seen = generation_.load(std::memory_order_acquire);
-        if (stopping_) {
+        seen = taskNumber_.load(std::memory_order_acquire);
+        if (stopping_.load()) {
             return;
         }
-        takeItems();
-        workersBusy_.fetch_sub(1, std::memory_order_release);
+        tryBlock(blocks_[block], seen);
     }
 }
 
