@@ -64,6 +64,7 @@ bench:
 	scripts/install-deps bench
 	$(release_build)
 	build/release/zemrak-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	PYTHONPATH=build/release/python /usr/bin/python3 bench/python_bench.py build/release/zemrak-bench
 
 fuzz:
 	scripts/install-deps fuzz
