@@ -19,11 +19,23 @@ template <typename Work>
 void EpisodeBatch::forEach(const BatchOutputs& out, Work&& work) {
     const std::size_t observationSize = observationBytes(kind_);
     std::vector<std::exception_ptr> failures(slots_.size());
+    // Each thread writes the outputs of its own episodes, neighbours in the arrays: reading
+    // them back from the episodes afterwards on one thread would cost a cache miss on another
+    // core for every field.
     const std::function<void(std::size_t)> task = [&](std::size_t i) {
         try {
             Slot& slot = slots_[i];
             work(i, slot);
             slot.episode.observe(kind_, {out.observations + i * observationSize, observationSize});
+            const EpisodeStep& result = slot.result;
+            const Machine& machine = slot.episode.machine();
+            out.rewards[i] = result.reward;
+            out.terminated[i] = result.terminated;
+            out.truncated[i] = result.truncated;
+            out.outcomes[i] = result.outcome;
+            out.frames[i] = machine.frame();
+            out.energies[i] = machine.state().energy;
+            out.generatorStates[i] = machine.generatorState();
         } catch (...) {
             failures[i] = std::current_exception();
         }
@@ -33,17 +45,6 @@ void EpisodeBatch::forEach(const BatchOutputs& out, Work&& work) {
         if (failure) {
             std::rethrow_exception(failure);
         }
-    }
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        const EpisodeStep& result = slots_[i].result;
-        const Machine& machine = slots_[i].episode.machine();
-        out.rewards[i] = result.reward;
-        out.terminated[i] = result.terminated;
-        out.truncated[i] = result.truncated;
-        out.outcomes[i] = result.outcome;
-        out.frames[i] = machine.frame();
-        out.energies[i] = machine.state().energy;
-        out.generatorStates[i] = machine.generatorState();
     }
 }
 

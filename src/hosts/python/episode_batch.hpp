@@ -50,8 +50,7 @@ private:
         bool resetDue = false;
     };
 
-    // Runs `work` for each episode on the pool and writes its observation, then copies the
-    // results into the outputs.
+    // Runs `work` for each episode on the pool and writes its observation and results.
     template <typename Work>
     void forEach(const BatchOutputs& out, Work&& work);
 

@@ -16,12 +16,22 @@ void relax() {
 #endif
 }
 
+std::uint64_t nextAndEnd(std::uint64_t next, std::uint64_t end) {
+    return end << 32 | next;
+}
+std::uint32_t nextOf(std::uint64_t word) {
+    return static_cast<std::uint32_t>(word);
+}
+std::uint32_t endOf(std::uint64_t word) {
+    return static_cast<std::uint32_t>(word >> 32);
+}
+
 }  // namespace
 
 WorkerPool::WorkerPool(int threads) : blocks_(static_cast<std::size_t>(std::max(threads, 1))) {
     for (std::size_t block = 1; block < blocks_.size(); ++block) {
         // The number a worker starts from is the one before any task, read here: a worker that
-        // started late would otherwise take the first task's for its start and skip it.
+        // started late would otherwise take the first task's for its start and sleep through it.
         workers_.emplace_back([this, block, start = taskNumber_.load()] { work(block, start); });
     }
 }
@@ -33,36 +43,48 @@ WorkerPool::~WorkerPool() {
     // The jthreads join here.
 }
 
-void WorkerPool::tryBlock(Block& block, std::uint32_t task) {
-    // Free in this task means stamped with the task before: taken neither by its worker nor by
-    // the caller, and not by a worker that woke only for a later task.
-    std::uint32_t previous = task - 1;
-    if (!block.taken.compare_exchange_strong(previous, task, std::memory_order_acquire)) {
+void WorkerPool::takeFrom(Block& block) {
+    // A look first: most blocks have nothing left by the time another thread comes by.
+    std::uint64_t word = block.nextAndEnd.load(std::memory_order_relaxed);
+    if (nextOf(word) >= endOf(word)) {
         return;
     }
-    for (std::size_t item = block.first; item < block.end; ++item) {
-        (*task_)(item);
+    std::uint32_t taken = 0;
+    for (word = block.nextAndEnd.fetch_add(1, std::memory_order_acquire);
+         nextOf(word) < endOf(word);
+         word = block.nextAndEnd.fetch_add(1, std::memory_order_acquire)) {
+        (*task_.load(std::memory_order_relaxed))(nextOf(word));
+        ++taken;
     }
-    block.done.store(task, std::memory_order_release);
+    if (taken != 0) {
+        block.itemsDone.fetch_add(taken, std::memory_order_release);
+    }
+}
+
+void WorkerPool::takeItems(std::size_t own) {
+    for (std::size_t k = 0; k < blocks_.size(); ++k) {
+        takeFrom(blocks_[(own + k) % blocks_.size()]);
+    }
 }
 
 void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
+    task_.store(&task, std::memory_order_relaxed);
     const std::size_t blocks = blocks_.size();
     for (std::size_t b = 0; b < blocks; ++b) {
-        blocks_[b].first = count * b / blocks;
-        blocks_[b].end = count * (b + 1) / blocks;
+        const std::uint64_t first = count * b / blocks;
+        const std::uint64_t end = count * (b + 1) / blocks;
+        blocks_[b].size = static_cast<std::uint32_t>(end - first);
+        blocks_[b].itemsDone.store(0, std::memory_order_relaxed);
+        // Taking an item acquires this: whoever takes one sees the task and the counts above.
+        blocks_[b].nextAndEnd.store(nextAndEnd(first, end), std::memory_order_release);
     }
-    task_ = &task;
-    const std::uint32_t number = taskNumber_.load(std::memory_order_relaxed) + 1;
-    taskNumber_.store(number, std::memory_order_release);
     if (!workers_.empty()) {
+        taskNumber_.fetch_add(1, std::memory_order_release);
         taskNumber_.notify_all();
     }
-    for (Block& block : blocks_) {
-        tryBlock(block, number);
-    }
-    for (Block& block : blocks_) {
-        while (block.done.load(std::memory_order_acquire) != number) {
+    takeItems(0);
+    for (const Block& block : blocks_) {
+        while (block.itemsDone.load(std::memory_order_acquire) != block.size) {
             relax();
         }
     }
@@ -82,7 +104,7 @@ void WorkerPool::work(std::size_t block, std::uint32_t seen) {
         if (stopping_.load()) {
             return;
         }
-        tryBlock(blocks_[block], seen);
+        takeItems(block);
     }
 }
 
