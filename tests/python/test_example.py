@@ -12,7 +12,8 @@ import zemrak
 from conftest import REPLAY, flight_script, replay_trace, trace_states
 from test_trace import expected_step
 
-EXAMPLE = os.path.join(os.environ.get("ZEMRAK_SOURCE_DIR", "../.."), "examples",
+SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+EXAMPLE = os.path.join(os.environ.get("ZEMRAK_SOURCE_DIR", SOURCE_DIR), "examples",
                        "search_to_the_finish.py")
 SEED = 1
 ACTION_OF = {"up": 1, "down": 2, "left": 3, "right": 4}

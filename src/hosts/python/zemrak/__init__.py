@@ -91,14 +91,15 @@ def _checked_seed(seed):
     return seed
 
 
-def observation_space(obs_type: str = "screen"):
-    """The space of one observation: "screen", "rgb" or "state"."""
+def observation_space(obs_type: str = "screen", num_envs=None):
+    """The space of one observation, "screen", "rgb" or "state", or of num_envs of them."""
+    batch = () if num_envs is None else (num_envs,)
     if obs_type == "screen":
-        return spaces.Box(0, 15, (SCREEN_HEIGHT, SCREEN_WIDTH), np.uint8)
+        return spaces.Box(0, 15, (*batch, SCREEN_HEIGHT, SCREEN_WIDTH), np.uint8)
     if obs_type == "rgb":
-        return spaces.Box(0, 255, (SCREEN_HEIGHT, SCREEN_WIDTH, 3), np.uint8)
+        return spaces.Box(0, 255, (*batch, SCREEN_HEIGHT, SCREEN_WIDTH, 3), np.uint8)
     if obs_type == "state":
-        return spaces.Box(-np.inf, np.inf, (len(STATE_FIELDS),), np.float32)
+        return spaces.Box(-np.inf, np.inf, (*batch, len(STATE_FIELDS)), np.float32)
     raise ValueError(
         f"unknown observation {obs_type!r}: the observations are 'screen', 'rgb' and 'state'"
     )
@@ -211,13 +212,7 @@ class VectorEnv(_VectorEnvCore, *_vector_env_bases):
         _VectorEnvCore.__init__(self, num_envs, num_threads, obs_type, max_episode_steps)
         self.single_observation_space = observation_space(obs_type)
         self.single_action_space = spaces.Discrete(len(ACTIONS))
-        one = self.single_observation_space
-        self.observation_space = spaces.Box(
-            np.broadcast_to(one.low, (num_envs, *one.shape)),
-            np.broadcast_to(one.high, (num_envs, *one.shape)),
-            (num_envs, *one.shape),
-            one.dtype,
-        )
+        self.observation_space = observation_space(obs_type, num_envs)
         self.action_space = spaces.MultiDiscrete(np.full(num_envs, len(ACTIONS)))
         self.render_mode = None
         self.closed = False

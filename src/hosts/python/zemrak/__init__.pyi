@@ -27,8 +27,11 @@ def seed_start(seed: int) -> str:
 def next_seed(seed: int) -> int:
     """The seed reset() plays after an episode of this seed, when it is given none."""
 
-def observation_space(obs_type: str = "screen") -> Any:
-    """The space of one observation: "screen", "rgb" or "state"."""
+def observation_space(obs_type: str = "screen", num_envs: int | None = None) -> Any:
+    """The space of one observation, "screen", "rgb" or "state", or of num_envs of them."""
+
+spaces: Any
+"""Gymnasium's spaces when Gymnasium is installed, else the module's own."""
 
 class Machine:
     """The game, a frame at a time, on the replay tool's virtual time."""
