@@ -60,7 +60,6 @@ TEST(SdlCommandLine, RefusesWhatItDoesNotKnow) {
         {"--trace="},
         {"--watch", ""},
         {"--record", "a", "--record", "b"},
-        {"--record", "same", "--trace", "same"},
         {"--watch", "run.keys", "--record", "again.keys"},
         {"--trace", "-", "--watch", "run.keys"},
     };

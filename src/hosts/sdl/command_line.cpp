@@ -45,9 +45,6 @@ std::optional<std::string> conflict(const GameOptions& options) {
     if (options.watchPath && (options.recordPath || options.tracePath)) {
         return "option '--watch' plays a recording back; it records and traces nothing";
     }
-    if (options.recordPath && options.tracePath && *options.recordPath == *options.tracePath) {
-        return "--record and --trace name the same file '" + *options.recordPath + "'";
-    }
     return std::nullopt;
 }
 

@@ -15,14 +15,17 @@ namespace zemrak {
 // ends the writing: the file keeps every line written before it. The program goes on.
 class StreamFile final : public LineSink {
 public:
-    // Creates or empties the file; "-" is standard output. Throws WriteError.
+    // Creates or empties the file; "-" is standard output. A regular file is locked for as long
+    // as it is written, and one that another program holds is refused, untouched: two writers
+    // would leave one's lines with a tail of the other's. Throws WriteError.
     static std::unique_ptr<StreamFile> create(const std::string& path, std::string_view program,
                                               std::ostream& errors);
-    // The same for a file that one program at a time may write: returns nothing, leaving the
-    // file as it is, while another holds it. Throws WriteError.
-    static std::unique_ptr<StreamFile> createUnshared(const std::string& path,
-                                                      std::string_view program,
-                                                      std::ostream& errors);
+    // The same for a file the program keeps of its own accord, in its own folder: never
+    // reached through a link, never anything but a regular file, never waited for (a pipe's
+    // reader, a device). Returns nothing, leaving the file as it is, while another program holds
+    // it. Throws WriteError, also for a name that is not a regular file.
+    static std::unique_ptr<StreamFile> createOwn(const std::string& path, std::string_view program,
+                                                 std::ostream& errors);
     ~StreamFile() override;
 
     void writeLine(std::string_view line) override;
