@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,9 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zemrak {
@@ -46,6 +49,26 @@ inline std::string fileText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
 }
+
+// Holds a file's lock and a line in it, as a game or the tool writing it does.
+class HeldFile {
+public:
+    explicit HeldFile(const std::filesystem::path& path)
+        : descriptor_(open(path.c_str(), O_WRONLY | O_CREAT, 0644)) {
+        if (descriptor_ < 0 || flock(descriptor_, LOCK_EX | LOCK_NB) != 0 ||
+            write(descriptor_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            throw std::runtime_error("cannot hold " + path.string());
+        }
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() { close(descriptor_); }
+
+    static constexpr std::string_view line = "5 enter\n";
+
+private:
+    int descriptor_;
+};
 
 // Runs the tool in `folder`; its standard streams go through files in `streams`.
 inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folder,

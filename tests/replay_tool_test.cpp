@@ -543,6 +543,16 @@ TEST_F(ReplayTool, ASignalLeavesNoTemporaryFile) {
     }
 }
 
+// A trace another program is writing is left whole, before anything runs.
+TEST_F(ReplayTool, ATraceAnotherProgramWritesIsRefused) {
+    const HeldFile held(folder() / "t.json");
+    const ToolResult result = run({"--frames", "20", "--png", "d", "--trace", "t.json", "s.keys"});
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.errors, "zemrak-replay: t.json: another program is writing it\n");
+    EXPECT_EQ(fileText(folder() / "t.json"), HeldFile::line);
+    EXPECT_EQ(namesUnder(folder()), (std::vector<std::string>{"d", "s.keys", "t.json"}));
+}
+
 // A trace stopped by a full disk holds the lines before the failure, as a full run wrote them.
 TEST_F(ReplayTool, TraceCutByAFullDiskIsTheStartOfTheWholeTrace) {
     ASSERT_EQ(run({"--frames", "1000", "--trace", "whole.json", "s.keys"}).status, 0);

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,22 +58,6 @@ protected:
 std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
-
-// Holds a file's lock as a game writing it does.
-class HeldFile {
-public:
-    explicit HeldFile(const fs::path& path)
-        : descriptor_(open(path.c_str(), O_WRONLY | O_CREAT, 0644)) {
-        EXPECT_EQ(flock(descriptor_, LOCK_EX | LOCK_NB), 0) << path;
-        EXPECT_EQ(write(descriptor_, "5 enter\n", 8), 8);
-    }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    ~HeldFile() { close(descriptor_); }
-
-private:
-    int descriptor_;
-};
 
 // Whatever stands at the last session's place but a regular file is left as it is, said, and
 // the game goes on (here, to find no display).
@@ -151,7 +134,7 @@ TEST_F(GameFiles, NoTwoGamesWriteOneFile) {
         const ToolResult result = play({"--record", recording});
         EXPECT_EQ(result.status, exitOutputFailed) << recording;
         EXPECT_EQ(result.errors, "zemrak: " + recording + ": another program is writing it\n");
-        EXPECT_EQ(fileText(recording), "5 enter\n");
+        EXPECT_EQ(fileText(recording), HeldFile::line);
     }
     const HeldFile held(lastSession());
     const ToolResult result = play({"--mute"});
@@ -159,7 +142,7 @@ TEST_F(GameFiles, NoTwoGamesWriteOneFile) {
     EXPECT_EQ(firstLine(result.errors),
               "zemrak: " + lastSession().string() +
                   ": another game keeps its session there; this one is not kept");
-    EXPECT_EQ(fileText(lastSession()), "5 enter\n");
+    EXPECT_EQ(fileText(lastSession()), HeldFile::line);
 }
 
 TEST_F(GameFiles, HelpAndVersionThatCannotBeWrittenAreAFailure) {

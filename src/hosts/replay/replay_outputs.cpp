@@ -14,6 +14,7 @@
 #include "hosts/shared/folders.hpp"
 #include "hosts/shared/png_writer.hpp"
 #include "hosts/shared/standard_streams.hpp"
+#include "hosts/shared/stream_file.hpp"
 #include "hosts/shared/write_error.hpp"
 #include "machine/escaped_text.hpp"
 
@@ -70,9 +71,12 @@ TextOutput::TextOutput(const std::string& path) : name_(outputName(path)) {
         stream_ = stdout;
         return;
     }
-    stream_ = std::fopen(path.c_str(), "wb");
+    const int descriptor = openUnshared(path);
+    stream_ = fdopen(descriptor, "wb");
     if (stream_ == nullptr) {
-        fail();
+        const int error = errno;
+        ::close(descriptor);
+        throw WriteError(name_, systemReason(error));
     }
     std::setvbuf(stream_, nullptr, _IOFBF, traceBufferBytes);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "machine/escaped_text.hpp"
+
 namespace zemrak {
 
 namespace {
@@ -80,7 +82,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
             }
             const std::optional<int> scale = parseScale(value);
             if (!scale) {
-                return misuse("invalid scale '" + std::string(value) +
+                return misuse("invalid scale '" + escapedExcerpt(value) +
                               "' (a whole number from 1 to " + std::to_string(largestWindowScale) +
                               ")");
             }
@@ -88,7 +90,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
             continue;
         }
         if (hasValue && argument.starts_with("--")) {
-            return misuse("option '" + std::string(name) + "' doesn't allow an argument");
+            return misuse("option '" + escapedExcerpt(name) + "' doesn't allow an argument");
         }
         if (argument == "--fullscreen") {
             line.options.fullscreen = true;
@@ -103,9 +105,10 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
             line.action = CommandLine::Action::version;
             return line;
         } else if (argument.starts_with("-")) {
-            return misuse("unrecognized option '" + std::string(argument) + "'");
+            return misuse("unrecognized option '" + escapedExcerpt(argument) + "'");
         } else {
-            return misuse("unexpected argument '" + std::string(argument) + "'");
+            return misuse("unexpected argument '" + escapedExcerpt(argument, nameExcerptBytes) +
+                          "'");
         }
     }
     if (const std::optional<std::string> problem = conflict(line.options)) {

@@ -52,11 +52,7 @@ bool isRegularFile(int descriptor) {
 
 }  // namespace
 
-std::unique_ptr<StreamFile> StreamFile::create(const std::string& path, std::string_view program,
-                                               std::ostream& errors) {
-    if (path == "-") {
-        return std::unique_ptr<StreamFile>(new StreamFile(standardOutput, path, program, errors));
-    }
+int openUnshared(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         throw openError(path);
@@ -65,7 +61,15 @@ std::unique_ptr<StreamFile> StreamFile::create(const std::string& path, std::str
     if (isRegularFile(descriptor) && lockAndEmpty(descriptor, path) == Lock::held) {
         throw WriteError(path, "another program is writing it");
     }
-    return std::unique_ptr<StreamFile>(new StreamFile(descriptor, path, program, errors));
+    return descriptor;
+}
+
+std::unique_ptr<StreamFile> StreamFile::create(const std::string& path, std::string_view program,
+                                               std::ostream& errors) {
+    if (path == "-") {
+        return std::unique_ptr<StreamFile>(new StreamFile(standardOutput, path, program, errors));
+    }
+    return std::unique_ptr<StreamFile>(new StreamFile(openUnshared(path), path, program, errors));
 }
 
 std::unique_ptr<StreamFile> StreamFile::createOwn(const std::string& path, std::string_view program,

@@ -9,15 +9,19 @@
 
 namespace zemrak {
 
+// Opens the file to be written from its start: made, or emptied once a regular file is locked,
+// for as long as the descriptor stays open, so that no two programs write one file at once.
+// Throws WriteError, "another program is writing it" when one holds it, which is left untouched.
+int openUnshared(const std::string& path);
+
 // A file written as a stream, a line at a time. Each line goes to the file in one write, so a
 // program killed at any moment leaves whole lines behind; sync() makes them last through a
 // power cut. A failure to write is reported at once, as "PROGRAM: FILE: why" on `errors`, and
 // ends the writing: the file keeps every line written before it. The program goes on.
 class StreamFile final : public LineSink {
 public:
-    // Creates or empties the file; "-" is standard output. A regular file is locked for as long
-    // as it is written, and one that another program holds is refused, untouched: two writers
-    // would leave one's lines with a tail of the other's. Throws WriteError.
+    // Creates or empties the file as openUnshared does, since two writers would leave one's
+    // lines with a tail of the other's; "-" is standard output. Throws WriteError.
     static std::unique_ptr<StreamFile> create(const std::string& path, std::string_view program,
                                               std::ostream& errors);
     // The same for a file the program keeps of its own accord, in its own folder: never
