@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "temporary_folder.hpp"
@@ -529,8 +530,19 @@ TEST_F(ReplayTool, ASignalLeavesNoTemporaryFile) {
         ToolRun toolRun;
         toolRun.args = {"--wav", "x.wav", "--png", "d", "s.keys"};
         toolRun.whileRunning = [&](pid_t tool) {
-            // The sound's file is staged before the first frame and stays so to the end.
-            while (temporaryFiles().empty()) {
+            // The sound's file is staged before the first frame and stays so to the end; the
+            // pictures' come and go, so only the folder's top is looked at while the tool runs.
+            const auto soundStaged = [&] {
+                std::error_code gone;
+                for (auto entry = fs::directory_iterator(folder(), gone);
+                     !gone && entry != fs::directory_iterator(); entry.increment(gone)) {
+                    if (entry->path().filename().string().starts_with(".x.wav.")) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            while (!soundStaged()) {
                 usleep(1000);
             }
             kill(tool, signal);
