@@ -229,6 +229,24 @@ TEST_F(ReplayTool, FindsOneFileUnderTwoNames) {
     }
 }
 
+// Through a link, to a file there or not yet, the sound is made where the link leads, and the
+// link stays.
+TEST_F(ReplayTool, AWavThroughALinkIsWrittenWhereItLeads) {
+    for (const bool targetThere : {false, true}) {
+        fs::create_symlink("sounds/x.wav", folder() / "link.wav");
+        fs::create_directory(folder() / "sounds");
+        if (targetThere) {
+            std::ofstream(folder() / "sounds" / "x.wav") << "older";
+        }
+        ASSERT_EQ(run({"--frames", "2", "--wav", "link.wav", "s.keys"}).status, 0);
+        EXPECT_TRUE(fs::is_symlink(folder() / "link.wav"));
+        EXPECT_TRUE(fileText(folder() / "sounds" / "x.wav").starts_with("RIFF"));
+        EXPECT_EQ(namesUnder(folder() / "sounds"), std::vector<std::string>{"x.wav"});
+        fs::remove(folder() / "link.wav");
+        fs::remove_all(folder() / "sounds");
+    }
+}
+
 TEST_F(ReplayTool, VersionAndHelpGoToStandardOutput) {
     const ToolResult version = run({"--version"});
     EXPECT_EQ(version.status, 0);
