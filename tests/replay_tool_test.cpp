@@ -421,6 +421,11 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputFault{.name = "ReaderGone",
                                 .args = {"--trace", "-"},
                                 .output = StandardOutput::pipeWithoutReader,
+                                .status = killedByBrokenPipe},
+                    // Ended by the signal, the run leaves no part of the sound behind.
+                    OutputFault{.name = "ReaderGoneWhileAFileIsWritten",
+                                .args = {"--wav", "x.wav", "--trace", "-"},
+                                .output = StandardOutput::pipeWithoutReader,
                                 .status = killedByBrokenPipe}),
     [](const auto& info) { return info.param.name; });
 

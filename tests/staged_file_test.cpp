@@ -87,7 +87,7 @@ TEST_F(StagedFileTest, TakesOnlyAFreeName) {
 TEST_F(StagedFileTest, ASignalEndingTheProgramRemovesIt) {
     const fs::path path = folder_ / "picture.png";
     std::ofstream(path) << "old";
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         const pid_t child = fork();
         if (child == 0) {
             removeTemporaryFilesOnSignals();

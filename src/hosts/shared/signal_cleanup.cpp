@@ -27,7 +27,9 @@ struct Slot {
 
 std::array<Slot, temporaryFileSlots> slots;
 
-constexpr std::array<int, 3> endingSignals{SIGINT, SIGTERM, SIGHUP};
+// Those that end a program by default and that a user or the outputs send: a pipe whose reader
+// has gone ends a run by SIGPIPE as much as Ctrl+C does by SIGINT.
+constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 void removeAndEnd(int signal) {
     for (const Slot& slot : slots) {

@@ -6,9 +6,9 @@ namespace zemrak {
 // in a fixed table, so that the handler reads them without allocating, takes no lock and calls
 // only unlink, signal and raise.
 //
-// Removes the registered files on SIGINT, SIGTERM and SIGHUP, then ends the program as the signal
-// would have. A signal that is ignored or already handled (SDL turns SIGINT into a quit event)
-// keeps its handling.
+// Removes the registered files on SIGINT, SIGTERM, SIGHUP and SIGPIPE, then ends the program as
+// the signal would have. A signal that is ignored or already handled (SDL turns SIGINT into a
+// quit event) keeps its handling.
 void removeTemporaryFilesOnSignals();
 
 // Registers a temporary file's name: the handle to forget it by. Throws WriteError naming the
