@@ -77,7 +77,7 @@ std::uint64_t pageHash(const Page& page) {
     const std::uint8_t* bytes = page.data();
     std::uint64_t sum = blankPageHash;
     std::uint64_t highBits = 0;
-    unsigned low = offsetBasis & 15;
+    std::uint64_t low = offsetBasis;
     for (int block = 0; block < pageWords; block += blockWords) {
         const std::uint64_t any = blockBits(bytes + block * wordBytes);
         if (any == 0) {
@@ -93,11 +93,9 @@ std::uint64_t pageHash(const Page& page) {
             const std::uint8_t* byte = bytes + k * wordBytes;
             std::uint64_t wordSum = 0;
             for (int j = 0; j < wordBytes; ++j) {
-                const unsigned mixed = low ^ byte[j];
-                const std::uint64_t added = static_cast<std::uint64_t>(
-                    static_cast<std::int64_t>(mixed) - static_cast<std::int64_t>(low));
-                wordSum += added * byteWeights[static_cast<std::size_t>(j)];
-                low = (mixed * primeLowBits) & 15;
+                const std::uint64_t mixed = low ^ byte[j];
+                wordSum += ((mixed & 15) - (low & 15)) * byteWeights[static_cast<std::size_t>(j)];
+                low = mixed * primeLowBits;
             }
             sum += wordSum * wordWeights[static_cast<std::size_t>(k)];
         }
