@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -21,8 +22,12 @@ std::uint64_t plainHash(const Page& page) {
     return hash;
 }
 
+// Pages made here are read whole.
+const LitParts anywhere{{}, {}, true};
+
 TEST(PageHash, BlankPage) {
-    EXPECT_EQ(pageHash(Page{}), plainHash(Page{}));
+    EXPECT_EQ(pageHash(Page{}, anywhere), plainHash(Page{}));
+    EXPECT_EQ(pageHash(Page{}, LitParts{}), plainHash(Page{}));
 }
 
 TEST(PageHash, RandomPagesOfEveryDensity) {
@@ -32,21 +37,26 @@ TEST(PageHash, RandomPagesOfEveryDensity) {
         for (int i = 0; i < lit; ++i) {
             page[random() % page.size()] = static_cast<std::uint8_t>(random() % 16);
         }
-        EXPECT_EQ(pageHash(page), plainHash(page)) << lit << " pixels lit";
+        EXPECT_EQ(pageHash(page, anywhere), plainHash(page)) << lit << " pixels lit";
     }
 }
 
 // Two lit pixels with every gap from 0 to 70 zeros between them, the first at every offset in a
-// block of eight words: the gaps cover every length modulo 8 and 32, within a word, across
-// words and across blocks.
+// block of eight words (3 steps through every offset in a word): the gaps cover every length modulo
+// 8 and 32, within a word, across words and across blocks.
 TEST(PageHash, RunsOfZerosOfEveryLength) {
-    for (int first = 0; first < 64; ++first) {
+    for (int first = 0; first < 64; first += 3) {
         for (int gap = 0; gap <= 70; ++gap) {
             Page page{};
             const int at = 320 * 100 + first;
-            page[static_cast<std::size_t>(at)] = 9;
-            page[static_cast<std::size_t>(at + 1 + gap)] = 6;
-            ASSERT_EQ(pageHash(page), plainHash(page)) << "first " << first << " gap " << gap;
+            const std::array<std::uint16_t, 2> pixels{static_cast<std::uint16_t>(at),
+                                                      static_cast<std::uint16_t>(at + 1 + gap)};
+            page[pixels[0]] = 9;
+            page[pixels[1]] = 6;
+            ASSERT_EQ(pageHash(page, anywhere), plainHash(page))
+                << "first " << first << " gap " << gap;
+            ASSERT_EQ(pageHash(page, LitParts{{}, pixels}), plainHash(page))
+                << "first " << first << " gap " << gap << ", the pixels listed";
         }
     }
 }
@@ -55,7 +65,9 @@ TEST(PageHash, PixelsAtThePageEnds) {
     Page page{};
     page.front() = 15;
     page.back() = 1;
-    EXPECT_EQ(pageHash(page), plainHash(page));
+    EXPECT_EQ(pageHash(page, anywhere), plainHash(page));
+    const std::array<std::uint16_t, 2> pixels{0, 63999};
+    EXPECT_EQ(pageHash(page, LitParts{{}, pixels}), plainHash(page));
 }
 
 // Not the game's pages, but still hashed right.
@@ -67,8 +79,41 @@ TEST(PageHash, BytesOf16AndMore) {
             page[random() % page.size()] = static_cast<std::uint8_t>(random());
         }
         page[random() % page.size()] = 0xF0;
-        EXPECT_EQ(pageHash(page), plainHash(page)) << lit << " bytes set";
+        EXPECT_EQ(pageHash(page, anywhere), plainHash(page)) << lit << " bytes set";
     }
+}
+
+// What the display drew, where its lists of drawn areas and pixels hold it and where they
+// overflow.
+TEST(PageHash, DrawnPages) {
+    for (const int pixels : {0, 3, 2000}) {
+        Display display;
+        display.clear();
+        display.setTextColour(14);
+        display.setCursor(25, 33);
+        display.print("ZEMRAK!!");  // the last cells of the last row
+        display.setCursor(3, 1);
+        display.print("A");
+        for (int i = 0; i < pixels; ++i) {
+            display.setPixel(static_cast<float>(i * 7 % 320), static_cast<float>(i % 200),
+                             1 + i % 15);
+        }
+        display.show();
+        ASSERT_EQ(pageHash(display.shownPage(), display.shownLitParts()),
+                  plainHash(display.shownPage()))
+            << pixels << " pixels";
+    }
+}
+
+// An area unlike any the display notes is no reason to miss a pixel.
+TEST(PageHash, AreasPastTheRowsEnd) {
+    Page page{};
+    page[321] = 5;
+    page[63999] = 3;
+    const std::array<PageArea, 1> pastTheEnd{{{310, 20, 1}}};
+    EXPECT_EQ(pageHash(page, LitParts{pastTheEnd, {}}), plainHash(page));
+    const std::array<PageArea, 1> pastTheBottom{{{63999 - 320, 1, 3}}};
+    EXPECT_EQ(pageHash(page, LitParts{pastTheBottom, {}}), plainHash(page));
 }
 
 // The pages the game shows: the title, and flights steered by the soak's pilot, with their
@@ -82,8 +127,10 @@ TEST(PageHash, RealGamePages) {
             keyboard.push(*key);
         }
         session.runFrame();
-        const Page& page = session.game().platform.display.shownPage();
-        ASSERT_EQ(pageHash(page), plainHash(page)) << "frame " << frame;
+        const Display& display = session.game().platform.display;
+        ASSERT_EQ(pageHash(display.shownPage(), display.shownLitParts()),
+                  plainHash(display.shownPage()))
+            << "frame " << frame;
     }
 }
 

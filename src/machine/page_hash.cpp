@@ -1,6 +1,7 @@
 #include "machine/page_hash.hpp"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "machine/fnv1a.hpp"
@@ -14,7 +15,8 @@ namespace zemrak {
 // 3 modulo 16, so l' = ((l ^ b) * 3) & 15. A zero byte adds nothing, and as 3^4 is 1 modulo 16,
 // eight zero bytes leave l as it was. So a zero word costs nothing at all, and a lit word costs
 // a chain of small steps on l beside eight independent multiplies: no 64-bit chain through the
-// page. A page with a byte of 16 or more (never the game's) is hashed byte by byte.
+// page. The display knows where it drew since the page was blank; only those blocks are read. A
+// page with a byte of 16 or more (never the game's) is hashed byte by byte.
 
 namespace {
 
@@ -23,8 +25,12 @@ constexpr std::uint64_t prime = 0x100000001b3ULL;
 constexpr std::uint64_t primeLowBits = prime & 15;
 constexpr int wordBytes = 8;
 constexpr int blockWords = 8;
-constexpr int pageWords = screenWidthPx * screenHeightPx / wordBytes;
-static_assert(pageWords % blockWords == 0);
+constexpr int blockBytes = wordBytes * blockWords;
+constexpr int pageBytes = screenWidthPx * screenHeightPx;
+constexpr int pageWords = pageBytes / wordBytes;
+constexpr int rowBlocks = screenWidthPx / blockBytes;
+static_assert(screenWidthPx % blockBytes == 0);
+constexpr std::uint8_t wholeRow = (1U << rowBlocks) - 1;
 
 constexpr std::uint64_t primePower(int exponent) {
     std::uint64_t power = 1;
@@ -58,50 +64,87 @@ constexpr std::array<std::uint64_t, pageWords> wordWeights = [] {
 // basis * prime^(bytes in the page): the hash of a blank page.
 constexpr std::uint64_t blankPageHash = offsetBasis * wordWeights[0] * primePower(wordBytes);
 
-// The bits set anywhere in the block of words from `at` on, the words taken two at a time: most
-// machines have registers that wide.
-std::uint64_t blockBits(const std::uint8_t* at) {
-    using TwoWords = std::uint64_t __attribute__((vector_size(2 * wordBytes)));
-    TwoWords bits{};
-    for (int pair = 0; pair < blockWords / 2; ++pair) {
-        TwoWords words;
-        std::memcpy(&words, at + pair * sizeof words, sizeof words);
-        bits |= words;
+// For each row of the page, a bit for each block of it that may hold colours other than 0.
+using LitBlocks = std::array<std::uint8_t, screenHeightPx>;
+
+// The blocks of the rows `top` to `top + rows - 1` from column `left` to `right - 1`.
+void markBlocks(LitBlocks& blocks, int top, int rows, int left, int right) {
+    const unsigned first = static_cast<unsigned>(left / blockBytes);
+    const unsigned last = static_cast<unsigned>((right - 1) / blockBytes);
+    const auto columns = static_cast<std::uint8_t>((2U << last) - (1U << first));
+    for (int row = top; row < top + rows; ++row) {
+        blocks[static_cast<std::size_t>(row)] |= columns;
     }
-    return bits[0] | bits[1];
+}
+
+LitBlocks litBlocks(const LitParts& lit) {
+    LitBlocks blocks{};
+    if (lit.anywhere) {
+        blocks.fill(wholeRow);
+        return blocks;
+    }
+    for (const PageArea& area : lit.areas) {
+        const int top = area.offset / screenWidthPx;
+        const int left = area.offset % screenWidthPx;
+        // An area the display never notes, such as one past a row's end, is taken as the
+        // whole page: the hash must never miss a pixel.
+        if (area.offset < 0 || area.width < 1 || area.rows < 1 ||
+            left + area.width > screenWidthPx || top + area.rows > screenHeightPx) {
+            blocks.fill(wholeRow);
+            return blocks;
+        }
+        markBlocks(blocks, top, area.rows, left, left + area.width);
+    }
+    for (const std::uint16_t offset : lit.pixels) {
+        if (offset >= pageBytes) {
+            blocks.fill(wholeRow);
+            return blocks;
+        }
+        const int left = offset % screenWidthPx;
+        markBlocks(blocks, offset / screenWidthPx, 1, left, left + 1);
+    }
+    return blocks;
 }
 
 }  // namespace
 
-std::uint64_t pageHash(const Page& page) {
+std::uint64_t pageHash(const Page& page, const LitParts& lit) {
     const std::uint8_t* bytes = page.data();
-    std::uint64_t sum = blankPageHash;
+    // First the lit words in page order, listed without a branch on each: which words of a
+    // block are lit follows no pattern a branch predictor could learn.
+    std::array<std::uint16_t, pageWords> litWords;
+    int litCount = 0;
     std::uint64_t highBits = 0;
-    std::uint64_t low = offsetBasis;
-    for (int block = 0; block < pageWords; block += blockWords) {
-        const std::uint64_t any = blockBits(bytes + block * wordBytes);
-        if (any == 0) {
-            continue;
-        }
-        highBits |= any;
-        for (int k = block; k < block + blockWords; ++k) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + k * wordBytes, sizeof word);
-            if (word == 0) {
-                continue;
+    const LitBlocks blocks = litBlocks(lit);
+    for (int row = 0; row < screenHeightPx; ++row) {
+        for (unsigned columns = blocks[static_cast<std::size_t>(row)]; columns != 0;
+             columns &= columns - 1) {
+            const int block = (row * rowBlocks + std::countr_zero(columns)) * blockWords;
+            for (int k = block; k < block + blockWords; ++k) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + k * wordBytes, sizeof word);
+                highBits |= word;
+                litWords[static_cast<std::size_t>(litCount)] = static_cast<std::uint16_t>(k);
+                litCount += word != 0 ? 1 : 0;
             }
-            const std::uint8_t* byte = bytes + k * wordBytes;
-            std::uint64_t wordSum = 0;
-            for (int j = 0; j < wordBytes; ++j) {
-                const std::uint64_t mixed = low ^ byte[j];
-                wordSum += ((mixed & 15) - (low & 15)) * byteWeights[static_cast<std::size_t>(j)];
-                low = mixed * primeLowBits;
-            }
-            sum += wordSum * wordWeights[static_cast<std::size_t>(k)];
         }
     }
     if ((highBits & 0xF0F0F0F0F0F0F0F0ULL) != 0) {
         return fnv1a64(page);
+    }
+
+    std::uint64_t sum = blankPageHash;
+    std::uint64_t low = offsetBasis;
+    for (int i = 0; i < litCount; ++i) {
+        const std::size_t k = litWords[static_cast<std::size_t>(i)];
+        const std::uint8_t* byte = bytes + k * wordBytes;
+        std::uint64_t wordSum = 0;
+        for (int j = 0; j < wordBytes; ++j) {
+            const std::uint64_t mixed = low ^ byte[j];
+            wordSum += ((mixed & 15) - (low & 15)) * byteWeights[static_cast<std::size_t>(j)];
+            low = mixed * primeLowBits;
+        }
+        sum += wordSum * wordWeights[k];
     }
     return sum;
 }

@@ -193,7 +193,8 @@ std::string frameTraceLine(long long frame, Game& game, const std::vector<ToneSt
     writeClockFields(line, game, tones);
 
     char hash[17];
-    const std::uint64_t value = pageHash(game.platform.display.shownPage());
+    const Display& display = game.platform.display;
+    const std::uint64_t value = pageHash(display.shownPage(), display.shownLitParts());
     for (int i = 0; i < 16; ++i) {
         hash[i] = "0123456789abcdef"[(value >> (60 - 4 * i)) & 0xF];
     }
