@@ -40,19 +40,24 @@ constexpr std::uint64_t primePower(int exponent) {
     return power;
 }
 
-// prime^(8 - j): the weight of byte j's d within its word, counted from the word's end.
-constexpr std::array<std::uint64_t, wordBytes> byteWeights = [] {
+// Within a word, with m_j = l_j ^ b_j and l_(j+1) = 3 m_j (the chain left unmasked: the low
+// four bits are all it is read for, and a byte below 16 changes only those, so m_j - l_j is
+// d_j exactly), the word's sum of d_j prime^(8 - j) is
+//     sum m_j (prime^(8 - j) - 3 prime^(7 - j)) - l_0 prime^8,   the last m_j without the 3.
+// One multiply a byte, and the chain is an exclusive-or and a multiply by 3.
+constexpr std::array<std::uint64_t, wordBytes> mixedWeights = [] {
     std::array<std::uint64_t, wordBytes> weights{};
     for (int j = 0; j < wordBytes; ++j) {
-        weights[static_cast<std::size_t>(j)] = primePower(wordBytes - j);
+        const std::uint64_t next = j + 1 < wordBytes ? primePower(wordBytes - j - 1) : 0;
+        weights[static_cast<std::size_t>(j)] = primePower(wordBytes - j) - primeLowBits * next;
     }
     return weights;
 }();
+constexpr std::uint64_t wordPower = primePower(wordBytes);
 
 // prime^(bytes after word k): what a word's sum is worth at the page's end.
 constexpr std::array<std::uint64_t, pageWords> wordWeights = [] {
     std::array<std::uint64_t, pageWords> weights{};
-    const std::uint64_t wordPower = primePower(wordBytes);
     std::uint64_t power = 1;
     for (int k = pageWords - 1; k >= 0; --k) {
         weights[static_cast<std::size_t>(k)] = power;
@@ -62,7 +67,7 @@ constexpr std::array<std::uint64_t, pageWords> wordWeights = [] {
 }();
 
 // basis * prime^(bytes in the page): the hash of a blank page.
-constexpr std::uint64_t blankPageHash = offsetBasis * wordWeights[0] * primePower(wordBytes);
+constexpr std::uint64_t blankPageHash = offsetBasis * wordWeights[0] * wordPower;
 
 // For each row of the page, a bit for each block of it that may hold colours other than 0.
 using LitBlocks = std::array<std::uint8_t, screenHeightPx>;
@@ -138,10 +143,11 @@ std::uint64_t pageHash(const Page& page, const LitParts& lit) {
     for (int i = 0; i < litCount; ++i) {
         const std::size_t k = litWords[static_cast<std::size_t>(i)];
         const std::uint8_t* byte = bytes + k * wordBytes;
-        std::uint64_t wordSum = 0;
+        std::uint64_t wordSum = 0 - low * wordPower;
+#pragma GCC unroll 8
         for (int j = 0; j < wordBytes; ++j) {
             const std::uint64_t mixed = low ^ byte[j];
-            wordSum += ((mixed & 15) - (low & 15)) * byteWeights[static_cast<std::size_t>(j)];
+            wordSum += mixed * mixedWeights[static_cast<std::size_t>(j)];
             low = mixed * primeLowBits;
         }
         sum += wordSum * wordWeights[k];
