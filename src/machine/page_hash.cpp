@@ -125,6 +125,7 @@ std::uint64_t pageHash(const Page& page, const LitParts& lit) {
         for (unsigned columns = blocks[static_cast<std::size_t>(row)]; columns != 0;
              columns &= columns - 1) {
             const int block = (row * rowBlocks + std::countr_zero(columns)) * blockWords;
+#pragma GCC unroll 8
             for (int k = block; k < block + blockWords; ++k) {
                 std::uint64_t word;
                 std::memcpy(&word, bytes + k * wordBytes, sizeof word);
