@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "machine/page_hash.hpp"
 #include "platform/host.hpp"
 
 namespace zemrak {
