@@ -8,6 +8,7 @@
 #include "world/hazard_kinds.hpp"
 #include "world/overlap.hpp"
 #include "world/random_between.hpp"
+#include "world/wobble.hpp"
 
 namespace zemrak {
 
@@ -46,14 +47,12 @@ void stepHazard(Game& game, int number) {
         hazard.x = hazard.x - step - s.hazardSpeedBonus;
     }
 
+    // Direction 0 moves down while there is room below, 1 up while there is room above.
     const float direction = RandomBetween(platform, 0, 1);
-    if (direction == 0) {
-        if (hazard.y < s.screenHeight - (hazard.height + kind.wobbleHi)) {
-            hazard.y = hazard.y + RandomBetween(platform, kind.wobble);
-        }
-    } else if (hazard.y > kind.wobbleHi) {
-        hazard.y = hazard.y - RandomBetween(platform, kind.wobble);
-    }
+    hazard.y =
+        wobbled(hazard.y, direction,
+                hazard.y<s.screenHeight - (hazard.height + kind.wobbleHi), hazard.y> kind.wobbleHi,
+                [&] { return RandomBetween(platform, kind.wobble); });
 
     if (hazard.x < hazard.width) {
         hazard.active = 0;

@@ -3,6 +3,7 @@
 #include "rules/phases.hpp"
 #include "world/game.hpp"
 #include "world/random_between.hpp"
+#include "world/wobble.hpp"
 
 namespace zemrak {
 
@@ -63,22 +64,14 @@ void steadyShip(Game& game) {
     if (s.shipY < s.shipHeight) {
         s.shipY = s.shipHeight;
     }
+    // wobbleDir 0 moves towards the lower right, 1 towards the upper left, each while there is
+    // room; each move is 0, 0.5 or 1 pixel.
     s.wobbleDir = RandomBetween(platform, 0, 1);
-    if (s.wobbleDir == 0) {
-        if (s.shipX < s.screenWidth - (s.shipWidth + 2)) {
-            s.shipX += 0.5f * RandomBetween(platform, 0, 2);
-        }
-        if (s.shipY < s.screenHeight - (s.shipHeight + 2)) {
-            s.shipY += 0.5f * RandomBetween(platform, 0, 2);
-        }
-    } else {
-        if (s.shipX > 2) {
-            s.shipX -= 0.5f * RandomBetween(platform, 0, 2);
-        }
-        if (s.shipY > 2) {
-            s.shipY -= 0.5f * RandomBetween(platform, 0, 2);
-        }
-    }
+    const auto halfSteps = [&] { return 0.5f * RandomBetween(platform, 0, 2); };
+    s.shipX = wobbled(s.shipX, s.wobbleDir, s.shipX<s.screenWidth - (s.shipWidth + 2), s.shipX> 2,
+                      halfSteps);
+    s.shipY = wobbled(s.shipY, s.wobbleDir, s.shipY<s.screenHeight - (s.shipHeight + 2), s.shipY> 2,
+                      halfSteps);
 }
 
 void glideShip(Game& game) {
