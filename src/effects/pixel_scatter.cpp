@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/built_for_avx2.hpp"
+#include "platform/display_pixel_run.hpp"
 #include "platform/lanes.hpp"
+#include "world/draw_range.hpp"
 #include "world/game.hpp"
-#include "world/random_between.hpp"
 
 namespace zemrak {
 
@@ -48,7 +50,7 @@ bool isNearTheScreen(float coordinate) {
 // RandomBetween, made on a copy of the generator that stays in a register while the page is
 // drawn on, since setting a pixel draws no random number and reads no clock.
 [[gnu::noinline]] void drawOneByOne(Generator& generator, const RangePairTable& pairs,
-                                    Display::PixelRun& run, float baseX, float baseY,
+                                    PixelRun& run, float baseX, float baseY,
                                     const Scatter& scatter) {
     Generator copy = generator;
     const DrawRange xRange = scatter.xRange;
@@ -84,16 +86,13 @@ std::size_t pixelsInLanes(const Scatter* groups, std::size_t count, std::size_t 
 // (step 1) or the same one again (step 0). Where every group is worked out in lanes, the draws
 // are made first: range draws keep the generator's low byte's parity and read no new clock, so
 // one pairs table holds the states they leave, x and y by turns, the groups' one after
-// another from the low byte's place in its cycle on. On x86-64 built twice, for machines with
-// AVX2 and for all others; the loader picks one.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// another from the low byte's place in its cycle on.
+ZEMRAK_BUILT_FOR_AVX2_AND_OTHERS
 void scatterGroups(Platform& platform, float baseX, float baseY, const Scatter* groups,
                    std::size_t count, std::size_t step) {
     const RangePairTable& pairs = rangePairsNow(platform);
     Generator& generator = platform.generator;
-    Display::PixelRun run(platform.display);
+    PixelRun run(platform.display);
     const std::size_t pixels = pixelsInLanes(groups, count, step);
     if (pixels == 0 || !(isNearTheScreen(baseX) && isNearTheScreen(baseY)) ||
         !run.hasRoomFor(static_cast<int>(pixels))) {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/lanes.hpp"
-#include "world/random_between.hpp"
+#include "world/draw_range.hpp"
 
 namespace zemrak {
 
