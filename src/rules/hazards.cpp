@@ -49,10 +49,10 @@ void stepHazard(Game& game, int number) {
 
     // Direction 0 moves down while there is room below, 1 up while there is room above.
     const float direction = RandomBetween(platform, 0, 1);
-    hazard.y =
-        wobbled(hazard.y, direction,
-                hazard.y<s.screenHeight - (hazard.height + kind.wobbleHi), hazard.y> kind.wobbleHi,
-                [&] { return RandomBetween(platform, kind.wobble); });
+    const bool roomBelow = hazard.y < s.screenHeight - (hazard.height + kind.wobbleHi);
+    const bool roomAbove = hazard.y > kind.wobbleHi;
+    hazard.y = wobbled(hazard.y, direction, roomBelow, roomAbove,
+                       [&] { return RandomBetween(platform, kind.wobble); });
 
     if (hazard.x < hazard.width) {
         hazard.active = 0;

@@ -68,10 +68,12 @@ void steadyShip(Game& game) {
     // room; each move is 0, 0.5 or 1 pixel.
     s.wobbleDir = RandomBetween(platform, 0, 1);
     const auto halfSteps = [&] { return 0.5f * RandomBetween(platform, 0, 2); };
-    s.shipX = wobbled(s.shipX, s.wobbleDir, s.shipX<s.screenWidth - (s.shipWidth + 2), s.shipX> 2,
-                      halfSteps);
-    s.shipY = wobbled(s.shipY, s.wobbleDir, s.shipY<s.screenHeight - (s.shipHeight + 2), s.shipY> 2,
-                      halfSteps);
+    const bool roomRight = s.shipX < s.screenWidth - (s.shipWidth + 2);
+    const bool roomLeft = s.shipX > 2;
+    const bool roomBelow = s.shipY < s.screenHeight - (s.shipHeight + 2);
+    const bool roomAbove = s.shipY > 2;
+    s.shipX = wobbled(s.shipX, s.wobbleDir, roomRight, roomLeft, halfSteps);
+    s.shipY = wobbled(s.shipY, s.wobbleDir, roomBelow, roomAbove, halfSteps);
 }
 
 void glideShip(Game& game) {
