@@ -25,15 +25,17 @@ bool isNearTheScreen(float coordinate) {
 // a time, then where each pixel lands on the page, -1 for those off the screen. The states are
 // read in whole lanes, up to seven past the last.
 [[gnu::always_inline]] inline void pageOffsetsOfGroup(const std::uint32_t* states,
-                                                      std::uint32_t pixels,
-                                                      const ScatterLanes& form, float baseX,
-                                                      float baseY, std::int32_t* offsets) {
-    Lanes widths;
-    SignedLanes lows;
-    FloatLanes signs;
-    __builtin_memcpy(&widths, form.widths.data(), sizeof widths);
-    __builtin_memcpy(&lows, form.lows.data(), sizeof lows);
-    __builtin_memcpy(&signs, form.signs.data(), sizeof signs);
+                                                      std::uint32_t pixels, const Scatter& scatter,
+                                                      float baseX, float baseY,
+                                                      std::int32_t* offsets) {
+    const ShiftedFloors& form = scatter.floors;
+    const Lanes widths{form.xWidth, form.yWidth, form.xWidth, form.yWidth,
+                       form.xWidth, form.yWidth, form.xWidth, form.yWidth};
+    const SignedLanes lows{form.xLow, form.yLow, form.xLow, form.yLow,
+                           form.xLow, form.yLow, form.xLow, form.yLow};
+    const float xSign = scatter.xSign;
+    const float ySign = scatter.ySign;
+    const FloatLanes signs{xSign, ySign, xSign, ySign, xSign, ySign, xSign, ySign};
     const FloatLanes bases{baseX, baseY, baseX, baseY, baseX, baseY, baseX, baseY};
     constexpr std::uint32_t pixelsPerLanes = laneCount / 2;
     for (std::uint32_t pixel = 0; pixel < pixels; pixel += pixelsPerLanes) {
@@ -112,8 +114,7 @@ void scatterGroups(Platform& platform, float baseX, float baseY, const Scatter* 
         const Scatter& scatter = groups[group * step];
         const auto groupPixels = static_cast<std::uint32_t>(scatter.colours.size());
         const std::uint32_t* states = pairs.statesAt(parity, position);
-        pageOffsetsOfGroup(states, groupPixels, scatter.lanes, baseX, baseY,
-                           offsets.data() + worked);
+        pageOffsetsOfGroup(states, groupPixels, scatter, baseX, baseY, offsets.data() + worked);
         // Copied whole, a fixed length that needs no library call; the colours past the group's
         // pixels are overwritten by the next group's or never read.
         std::memcpy(colours.data() + worked, scatter.colourNumbers.data(), Scatter::maxInLanes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -105,6 +106,45 @@ private:
     double low_ = 0;
     double width_ = 0;  // hi - lo + 1
     ExactFloor exactFloor_;
+};
+
+// The floors of two ranges' draws, an x and a y offset, as low + (width x state) >> shift, with one
+// shift for both, the form in which the offsets of many pixels are worked out together. It holds
+// for exact bounds whose lower one is whole and whose width is at most 256 units, so that width x
+// state stays below 2^32: the floor is then low + (W x state) / 2^(24 + bits), the shift the larger
+// of the two offsets' and W widened to it.
+struct ShiftedFloors {
+    static constexpr std::int64_t widestUnits = 256;
+
+    constexpr ShiftedFloors(const DrawRange& x, const DrawRange& y) {
+        if (!(fits(x) && fits(y))) {
+            return;
+        }
+        const int bits = std::max(x.fractionBits(), y.fractionBits());
+        const std::int64_t xUnits = x.unitWidth() << (bits - x.fractionBits());
+        const std::int64_t yUnits = y.unitWidth() << (bits - y.fractionBits());
+        if (xUnits > widestUnits || yUnits > widestUnits) {
+            return;
+        }
+        holds = true;
+        shift = static_cast<std::uint32_t>(24 + bits);
+        xWidth = static_cast<std::uint32_t>(xUnits);
+        yWidth = static_cast<std::uint32_t>(yUnits);
+        xLow = static_cast<std::int32_t>(x.low());
+        yLow = static_cast<std::int32_t>(y.low());
+    }
+
+    bool holds = false;
+    std::uint32_t shift = 0;
+    std::uint32_t xWidth = 0;
+    std::uint32_t yWidth = 0;
+    std::int32_t xLow = 0;
+    std::int32_t yLow = 0;
+
+private:
+    static constexpr bool fits(const DrawRange& range) {
+        return range.exact() && isSmallWhole(range.low());
+    }
 };
 
 // The generator's part of a draw: reseed from the clock reading widened to 64 bits (given by its
