@@ -108,11 +108,11 @@ private:
     ExactFloor exactFloor_;
 };
 
-// The floors of two ranges' draws, an x and a y offset, as low + (width x state) >> shift, with one
-// shift for both, the form in which the offsets of many pixels are worked out together. It holds
-// for exact bounds whose lower one is whole and whose width is at most 256 units, so that width x
-// state stays below 2^32: the floor is then low + (W x state) / 2^(24 + bits), the shift the larger
-// of the two offsets' and W widened to it.
+// The floors of two ranges' draws, an x and a y offset, as low + (width x state) >> shift, with
+// one shift for both: the form in which the offsets of many pixels are worked out together. It
+// holds for exact bounds whose lower one is whole and whose width is at most 256 units, so that
+// width x state stays below 2^32: the floor is then low + (W x state) / 2^(24 + bits), the shift
+// the larger of the two offsets' and W widened to it.
 struct ShiftedFloors {
     static constexpr std::int64_t widestUnits = 256;
 
