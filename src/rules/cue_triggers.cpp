@@ -2,6 +2,7 @@
 
 #include "effects/sound_cues.hpp"
 #include "world/arrival_ticks.hpp"
+#include "world/ending_ticks.hpp"
 #include "world/game.hpp"
 
 namespace zemrak {
@@ -29,7 +30,7 @@ void playTitleChime(Game& game) {
 
 void playEndingCue(Game& game) {
     const GameState& s = game.state;
-    if (s.endingTicks > 45 && s.endingTicks < 55) {
+    if (s.endingTicks > closingLinesAfterTicks && s.endingTicks < 55) {
         playCue(game, SoundCue::ending);
     }
 }

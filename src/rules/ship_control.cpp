@@ -7,6 +7,13 @@
 
 namespace zemrak {
 
+namespace {
+
+// The title's ship idles, and the ending's ship comes to rest, this far above the bottom edge.
+constexpr float restingPxAboveBottom = 90;
+
+}  // namespace
+
 void steerShip(Game& game) {
     GameState& s = game.state;
     if (s.inputEnabled != 1) {
@@ -80,9 +87,9 @@ void glideShip(Game& game) {
     GameState& s = game.state;
     if (s.shipX < s.screenWidth / 2 - s.shipWidth) {
         s.shipX += 10;
-        if (s.shipY < s.screenHeight - 90) {
+        if (s.shipY < s.screenHeight - restingPxAboveBottom) {
             s.shipY += 10;
-        } else if (s.shipY > s.screenHeight - 90) {
+        } else if (s.shipY > s.screenHeight - restingPxAboveBottom) {
             s.shipY -= 10;
         }
     } else {
@@ -95,7 +102,7 @@ void shakeTitleShip(Game& game) {
     Platform& platform = game.platform;
     // The shake starts again from the same spot every frame.
     s.shipX = s.screenWidth / 2 - s.shipWidth;
-    s.shipY = s.screenHeight - 90;
+    s.shipY = s.screenHeight - restingPxAboveBottom;
     s.wobbleDir = RandomBetween(platform, 0, 1);
     if (s.wobbleDir == 0) {
         s.shipX += 0.5f * RandomBetween(platform, 0, 2);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "effects/pixel_scatter.hpp"
+#include "world/ending_ticks.hpp"
 #include "world/game.hpp"
 
 namespace zemrak {
@@ -29,7 +30,7 @@ void drawEnding(Game& game) {
     if (s.endingTicks < 30) {
         display.place(game.sprites.shipSprite, s.shipX, s.shipY, {"drawEnding", "ship"});
     }
-    if (s.endingTicks > 45) {
+    if (s.endingTicks > closingLinesAfterTicks) {
         display.setCursor(8, 11);
         display.print("You safely journeyed");
         display.setCursor(10, 13);
