@@ -1,7 +1,9 @@
 #include "effects/pixel_scatter.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/built_for_avx2.hpp"
@@ -20,6 +22,18 @@ bool isNearTheScreen(float coordinate) {
     return coordinate >= -0x1p21f && coordinate <= 0x1p21f;
 }
 
+// The lanes x, y, x, y and so on: the pair taken as one 64-bit number, repeated.
+template <typename Number, typename Vector>
+[[gnu::always_inline]] inline void spreadPairs(Number x, Number y, Vector& lanes) {
+    static_assert(sizeof(Number) == 4 && sizeof(Vector) == 4 * laneCount);
+    using PairLanes = std::uint64_t __attribute__((vector_size(4 * laneCount)));
+    const std::array<Number, 2> pair{x, y};
+    std::uint64_t both;
+    __builtin_memcpy(&both, pair.data(), sizeof both);
+    const PairLanes repeated{both, both, both, both};
+    __builtin_memcpy(&lanes, &repeated, sizeof lanes);
+}
+
 // The page offsets of a group's pixels, from the states of its draws, x and y by turns, eight at
 // a time: base + sign x (low + (width x state) >> shift) in each lane, the same floats as one at
 // a time, then where each pixel lands on the page, -1 for those off the screen. The states are
@@ -29,13 +43,12 @@ bool isNearTheScreen(float coordinate) {
                                                       float baseX, float baseY,
                                                       std::int32_t* offsets) {
     const ShiftedFloors& form = scatter.floors;
-    const Lanes widths{form.xWidth, form.yWidth, form.xWidth, form.yWidth,
-                       form.xWidth, form.yWidth, form.xWidth, form.yWidth};
-    const SignedLanes lows{form.xLow, form.yLow, form.xLow, form.yLow,
-                           form.xLow, form.yLow, form.xLow, form.yLow};
-    const float xSign = scatter.xSign;
-    const float ySign = scatter.ySign;
-    const FloatLanes signs{xSign, ySign, xSign, ySign, xSign, ySign, xSign, ySign};
+    Lanes widths;
+    SignedLanes lows;
+    FloatLanes signs;
+    spreadPairs(form.xWidth, form.yWidth, widths);
+    spreadPairs(form.xLow, form.yLow, lows);
+    spreadPairs(scatter.xSign, scatter.ySign, signs);
     const FloatLanes bases{baseX, baseY, baseX, baseY, baseX, baseY, baseX, baseY};
     constexpr std::uint32_t pixelsPerLanes = laneCount / 2;
     for (std::uint32_t pixel = 0; pixel < pixels; pixel += pixelsPerLanes) {
