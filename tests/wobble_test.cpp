@@ -1,4 +1,4 @@
-#include "world/wobble.hpp"
+#include "effects/wobble.hpp"
 
 #include <gtest/gtest.h>
 

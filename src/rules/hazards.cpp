@@ -3,12 +3,12 @@
 #include <cstddef>
 
 #include "effects/sound_cues.hpp"
+#include "effects/wobble.hpp"
 #include "world/arrival_ticks.hpp"
 #include "world/game.hpp"
 #include "world/hazard_kinds.hpp"
 #include "world/overlap.hpp"
 #include "world/random_between.hpp"
-#include "world/wobble.hpp"
 
 namespace zemrak {
 

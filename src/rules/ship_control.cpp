@@ -1,9 +1,9 @@
 #include "rules/ship_control.hpp"
 
+#include "effects/wobble.hpp"
 #include "rules/phases.hpp"
 #include "world/game.hpp"
 #include "world/random_between.hpp"
-#include "world/wobble.hpp"
 
 namespace zemrak {
 
