@@ -15,10 +15,8 @@ if(TARGET zemrak-python)
   set(CPACK_DEBIAN_PYTHON_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
   # The extension is built for this Python's ABI.
-  set(python_version ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR})
-  math(EXPR next_minor "${Python_VERSION_MINOR} + 1")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
-    "python3 (>= ${python_version}), python3 (<< ${Python_VERSION_MAJOR}.${next_minor}), python3-numpy")
+    "python3 (>= ${ZEMRAK_PYTHON_VERSION}), python3 (<< ${ZEMRAK_PYTHON_NEXT_VERSION}), python3-numpy")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS zemrak)
   set(CPACK_COMPONENT_PYTHON_DISPLAY_NAME "ZEMRAK for programs that play")
   set(CPACK_COMPONENT_PYTHON_DESCRIPTION
