@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -127,12 +128,32 @@ std::optional<long long> stepLimit(const std::optional<long long>& maxSteps) {
     return maxSteps;
 }
 
+// The GIL is let go while the game steps, so another Python thread may reach the same object
+// meanwhile: it is told so at once instead of racing the step.
+class InUse {
+public:
+    explicit InUse(std::atomic<bool>& flag) : flag_(flag) {
+        if (flag_.exchange(true, std::memory_order_acquire)) {
+            throw std::logic_error(
+                "this object is busy in another thread: use each machine or environment from "
+                "one thread at a time");
+        }
+    }
+    ~InUse() { flag_.store(false, std::memory_order_release); }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+
+private:
+    std::atomic<bool>& flag_;
+};
+
 // The Python side of a machine: key words in, the trace line and the pictures out.
 class PyMachine {
 public:
     explicit PyMachine(const std::string& start) : machine_(startTimeUnits(readTimeOfDay(start))) {}
 
     void step(const py::object& keys) {
+        const InUse use(busy);
         std::vector<Keystroke> keystrokes;
         if (py::isinstance<py::str>(keys)) {
             keystrokes = readKeyWords(keys.cast<std::string>());
@@ -149,11 +170,13 @@ public:
     }
 
     void close() {
+        const InUse use(busy);
         const py::gil_scoped_release released;
         machine_.close();
     }
 
     std::string traceLine() {
+        const InUse use(busy);
         const StepReport& report = machine_.lastStep();
         if (report.exit) {
             return exitTraceLine(machine_.game(), report.tones);
@@ -162,6 +185,7 @@ public:
     }
 
     py::array screen() const {
+        const InUse use(busy);
         py::array screen = newObservations(ObservationKind::screen, std::nullopt);
         writeObservation(ObservationKind::screen, machine_.shownPage(), machine_.state(),
                          {bytesOf(screen), observationBytes(ObservationKind::screen)});
@@ -169,19 +193,31 @@ public:
     }
 
     py::array rgb() const {
+        const InUse use(busy);
         py::array rgb = newObservations(ObservationKind::rgb, std::nullopt);
         writeRgb(machine_.shownPage(), {bytesOf(rgb), observationBytes(ObservationKind::rgb)});
         return rgb;
     }
 
-    py::bytes save() const { return toBytes(machine_.save()); }
+    py::bytes save() const {
+        const InUse use(busy);
+        return toBytes(machine_.save());
+    }
 
     void load(const py::buffer& bytes) {
+        const InUse use(busy);
         py::buffer_info info;
         machine_.load(bytesOf(bytes, info));
     }
 
-    const Machine& machine() const { return machine_; }
+    // A reading of the machine, for the properties.
+    template <typename Read>
+    auto read(Read&& reading) const {
+        const InUse use(busy);
+        return reading(machine_);
+    }
+
+    mutable std::atomic<bool> busy{false};
 
 private:
     Machine machine_;
@@ -194,6 +230,7 @@ public:
         : kind_(observationKind(obsType)), maxSteps_(stepLimit(maxSteps)), episode_(maxSteps_) {}
 
     py::tuple reset(std::optional<std::uint64_t> seed) {
+        const InUse use(busy_);
         {
             const py::gil_scoped_release released;
             if (seed) {
@@ -206,6 +243,7 @@ public:
     }
 
     py::tuple step(const py::handle& action) {
+        const InUse use(busy_);
         const long long chosen = wholeNumber(action, "an action");
         EpisodeStep result;
         {
@@ -216,14 +254,19 @@ public:
                               episodeInfo(episode_, result.outcome));
     }
 
-    py::bytes cloneState() const { return toBytes(episode_.save()); }
+    py::bytes cloneState() const {
+        const InUse use(busy_);
+        return toBytes(episode_.save());
+    }
 
     void restoreState(const py::buffer& bytes) {
+        const InUse use(busy_);
         py::buffer_info info;
         episode_.restore(bytesOf(bytes, info));
     }
 
     std::string traceLine() {
+        const InUse use(busy_);
         if (!episode_.begun()) {
             throw std::logic_error("no episode has begun: call reset() first");
         }
@@ -232,6 +275,7 @@ public:
     }
 
     py::array rgb() const {
+        const InUse use(busy_);
         if (!episode_.begun()) {
             throw std::logic_error("no episode has begun: call reset() first");
         }
@@ -240,8 +284,14 @@ public:
 
     std::string obsType() const { return std::string(observationName(kind_)); }
     std::optional<long long> maxSteps() const { return maxSteps_; }
-    std::optional<std::uint64_t> seed() const { return episode_.seed(); }
-    long long steps() const { return episode_.steps(); }
+    std::optional<std::uint64_t> seed() const {
+        const InUse use(busy_);
+        return episode_.seed();
+    }
+    long long steps() const {
+        const InUse use(busy_);
+        return episode_.steps();
+    }
 
 private:
     py::array observation() const { return observation(kind_); }
@@ -254,6 +304,7 @@ private:
     ObservationKind kind_;
     std::optional<long long> maxSteps_;
     Episode episode_;
+    mutable std::atomic<bool> busy_{false};
 };
 
 // Many flights stepped at once; zemrak.VectorEnv adds the spaces.
@@ -266,6 +317,7 @@ public:
           maxSteps_(maxSteps) {}
 
     py::tuple reset(const std::vector<std::optional<std::uint64_t>>& seeds) {
+        const InUse use(busy_);
         if (!seeds.empty() && seeds.size() != static_cast<std::size_t>(batch_.size())) {
             throw py::value_error(
                 "reset needs one seed per environment: " + std::to_string(batch_.size()) +
@@ -280,6 +332,7 @@ public:
     }
 
     py::tuple step(const py::handle& actions) {
+        const InUse use(busy_);
         const py::array_t<std::int64_t> chosen = checkedActions(actions);
         Results results(batch_);
         {
@@ -394,6 +447,7 @@ private:
 
     EpisodeBatch batch_;
     std::optional<long long> maxSteps_;
+    std::atomic<bool> busy_{false};
 };
 
 }  // namespace
@@ -477,22 +531,40 @@ and its picture. zemrak-replay --load-state continues it.)")
 Raises SaveStateError, and changes nothing, for bytes that are not a save state of this
 version.)")
         .def_property_readonly(
-            "frame", [](const PyMachine& m) { return m.machine().frame(); },
+            "frame",
+            [](const PyMachine& m) {
+                return m.read([](const Machine& machine) { return machine.frame(); });
+            },
             "The number of the last frame run.")
         .def_property_readonly(
-            "time", [](const PyMachine& m) { return m.machine().now(); },
+            "time",
+            [](const PyMachine& m) {
+                return m.read([](const Machine& machine) { return machine.now(); });
+            },
             "The virtual time, in units of 1/32 clock tick since the midnight before the run.")
         .def_property_readonly(
-            "clock", [](const PyMachine& m) { return m.machine().clock(); },
+            "clock",
+            [](const PyMachine& m) {
+                return m.read([](const Machine& machine) { return machine.clock(); });
+            },
             "The game's clock reading at that time, seconds since midnight.")
         .def_property_readonly(
-            "rng", [](const PyMachine& m) { return m.machine().generatorState(); },
+            "rng",
+            [](const PyMachine& m) {
+                return m.read([](const Machine& machine) { return machine.generatorState(); });
+            },
             "The generator's 24-bit state.")
         .def_property_readonly(
-            "loop_ended", [](const PyMachine& m) { return m.machine().loopEnded(); },
+            "loop_ended",
+            [](const PyMachine& m) {
+                return m.read([](const Machine& machine) { return machine.loopEnded(); });
+            },
             "A step has read Esc: the game's loop has ended.")
         .def_property_readonly(
-            "closed", [](const PyMachine& m) { return m.machine().closed(); },
+            "closed",
+            [](const PyMachine& m) {
+                return m.read([](const Machine& machine) { return machine.closed(); });
+            },
             "The exit sequence has run.");
 
     py::class_<PyEnv>(m, "EnvCore", "What zemrak.Env runs on; use zemrak.Env.")
