@@ -26,7 +26,7 @@ std::vector<Keystroke> readAsFrameLine(std::string_view line) {
     } catch (const ScriptError& error) {
         throw std::invalid_argument(error.reason());
     }
-    if (script.timeMarkFor(1) || script.generatorCheckFor(1)) {
+    if (script.timeMarkFor(1) != nullptr || script.generatorCheckFor(1) != nullptr) {
         throw std::invalid_argument("'" + escapedExcerpt(line) +
                                     "' holds a recording's mark, not key words");
     }

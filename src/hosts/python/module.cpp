@@ -103,11 +103,11 @@ py::dict episodeInfo(const Episode& episode, Outcome outcome) {
 
 // A whole number from Python (an int, a NumPy integer), refusing floats and the rest.
 long long wholeNumber(const py::handle& value, const char* what) {
-    if (!PyIndex_Check(value.ptr())) {
+    if (PyIndex_Check(value.ptr()) == 0) {
         throw py::type_error(std::string(what) + " must be a whole number, not " +
                              std::string(py::str(value.get_type().attr("__name__"))));
     }
-    const py::int_ number = py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr()));
+    const auto number = py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr()));
     if (!number) {
         throw py::error_already_set();
     }
