@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
+#include "machine/save_state.hpp"
 #include "platform/host.hpp"
 #include "platform/keyboard_buffer.hpp"
 #include "platform/page.hpp"
@@ -33,13 +33,6 @@ struct StepReport {
     bool escape = false;
     // The step was the exit sequence.
     bool exit = false;
-};
-
-// A save state that cannot be loaded; what() says why, starting "not a save state of this
-// version: ".
-class SaveStateError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 // The game on the virtual host's time, fed keystrokes a frame at a time: what every host

@@ -315,6 +315,16 @@ void Display::clear() {
     cursorColumn_ = 1;
 }
 
+void Display::restore(const Contents& contents) {
+    pages_ = contents.pages;
+    drawn_ = contents.drawn;
+    shown_ = contents.shown;
+    drawingStale_ = contents.drawingStale;
+    cursorRow_ = contents.cursorRow;
+    cursorColumn_ = contents.cursorColumn;
+    textColour_ = static_cast<std::uint8_t>(contents.textColour);
+}
+
 void Display::show() {
     // The old shown page becomes the drawing page; its pixels are stale until the next clear.
     shown_ = 1 - shown_;

@@ -65,9 +65,20 @@ struct PageArea {
 // The 320 x 200 sixteen-colour screen with a drawing page and a shown page. Every operation
 // draws on or reads the drawing page; show() makes it visible.
 class Display {
-    struct Drawn;
-
 public:
+    // What was drawn on a page since it was last cleared, so that clearing touches only that:
+    // busy frames draw on nearly every row, but on few of the pixels.
+    struct Drawn {
+        static constexpr int areaCapacity = 32;
+        static constexpr int pixelCapacity = 128;
+        std::array<PageArea, areaCapacity> areas{};
+        // With room for the three more that pixels listed four at a time may write past the end.
+        std::array<std::uint16_t, pixelCapacity + 3> pixels{};
+        int areaCount = 0;
+        int pixelCount = 0;
+        bool overflowed = false;  // more than the lists hold: the whole page is cleared
+    };
+
     // Sets pixels one after another as setPixel does, keeping the page and the count of pixels
     // drawn at hand: a byte stored into the page might alias the display's own fields, which
     // would then be read again after every pixel. Nothing else may draw while a run lasts.
@@ -153,20 +164,25 @@ public:
     const Page& shownPage() const { return pages_[shown_]; }
     const Page& drawingPage() { return drawing(); }
 
-private:
-    // What was drawn on a page since it was last cleared, so that clearing touches only that:
-    // busy frames draw on nearly every row, but on few of the pixels.
-    struct Drawn {
-        static constexpr int areaCapacity = 32;
-        static constexpr int pixelCapacity = 128;
-        std::array<PageArea, areaCapacity> areas{};
-        // With room for the three more that pixels listed four at a time may write past the end.
-        std::array<std::uint16_t, pixelCapacity + 3> pixels{};
-        int areaCount = 0;
-        int pixelCount = 0;
-        bool overflowed = false;  // more than the lists hold: the whole page is cleared
+    // What a save state holds of the display, and its return from one. Both pages are given
+    // by number (0 and 1), with what was drawn on each, and which of them is shown.
+    const Page& page(int number) const { return pages_[static_cast<std::size_t>(number)]; }
+    const Drawn& drawnOn(int number) const { return drawn_[static_cast<std::size_t>(number)]; }
+    int shownNumber() const { return shown_; }
+    bool drawingStale() const { return drawingStale_; }
+    int textColour() const { return textColour_; }
+    struct Contents {
+        std::array<Page, 2> pages;
+        std::array<Drawn, 2> drawn;
+        int shown;
+        bool drawingStale;
+        int cursorRow;
+        int cursorColumn;
+        int textColour;
     };
+    void restore(const Contents& contents);
 
+private:
     Page& drawing() {
         if (drawingStale_) {
             copyShownToDrawing();

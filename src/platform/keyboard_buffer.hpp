@@ -59,6 +59,10 @@ public:
     KeyText read();
     void discardAll() { head_ = tail_; }
     int pending() const { return (tail_ - head_ + slots) % slots; }
+    // The keystroke waiting in this place, 0 being the oldest; for 0 <= place < pending().
+    Keystroke waiting(int place) const {
+        return ring_[static_cast<std::size_t>((head_ + place) % slots)];
+    }
 
 private:
     // One slot stays free so that a full ring differs from an empty one, as in the BIOS.

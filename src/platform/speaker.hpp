@@ -21,6 +21,8 @@ public:
     void tone(HostTime& time, int frequencyHz, double durationTicks);
 
     TimeUnits toneEnd() const { return toneEnd_; }
+    // For a save state's return: the end of the last tone started.
+    void restoreToneEnd(TimeUnits end) { toneEnd_ = end; }
 
 private:
     TimeUnits toneEnd_ = 0;

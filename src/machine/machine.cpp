@@ -1,0 +1,196 @@
+#include "machine/machine.hpp"
+
+#include <stdexcept>
+#include <utility>
+
+#include "core/frame_loop.hpp"
+#include "platform/fatal_error.hpp"
+#include "world/game.hpp"
+
+namespace zemrak {
+
+namespace {
+
+// The virtual host's time: it moves only when the game waits, or when a recording says where
+// a frame starts. What a step types and what it shows and sounds pass through here.
+class StepHost final : public Host {
+public:
+    explicit StepHost(TimeUnits start) : now_(start) {}
+
+    TimeUnits now() override { return now_; }
+    void waitUntil(TimeUnits until) override {
+        if (until > now_) {
+            now_ = until;
+        }
+    }
+    void collectKeys(KeyboardBuffer& keyboard) override {
+        if (startAt_) {
+            now_ = *startAt_;
+        }
+        for (const Keystroke keystroke : keys_) {
+            keyboard.push(keystroke);
+        }
+        keys_ = {};
+        startAt_.reset();
+    }
+    void showPage(const Page&) override { report_->shownAt = now_; }
+    void startTone(const ToneStart& tone) override { report_->tones.push_back(tone); }
+
+    // What the next step types and where it starts, and the report it fills.
+    void prepare(std::span<const Keystroke> keys, std::optional<TimeUnits> startAt,
+                 StepReport& report) {
+        keys_ = keys;
+        startAt_ = startAt;
+        report_ = &report;
+    }
+
+private:
+    TimeUnits now_;
+    std::span<const Keystroke> keys_;
+    std::optional<TimeUnits> startAt_;
+    StepReport* report_ = nullptr;
+};
+
+}  // namespace
+
+struct Machine::Parts {
+    explicit Parts(TimeUnits start) : host(start), game(host) { host.prepare({}, {}, report); }
+
+    // A fresh report for the step about to run.
+    StepReport& beginStep() {
+        report.tones.clear();
+        report.shownAt.reset();
+        report.key = KeyText();
+        report.escape = false;
+        report.exit = false;
+        return report;
+    }
+
+    StepHost host;
+    Game game;
+    StepReport report;
+    RunPosition position;
+    bool stopped = false;  // the game refused a placement
+};
+
+Machine::Machine(TimeUnits start) : parts_(std::make_unique<Parts>(start)) {
+    startUp(parts_->game);
+    parts_->report.end = start;
+}
+
+Machine Machine::fromSaveState(std::span<const std::uint8_t> bytes) {
+    Machine machine(0);
+    machine.load(bytes);
+    return machine;
+}
+
+Machine::Machine(Machine&&) noexcept = default;
+Machine& Machine::operator=(Machine&&) noexcept = default;
+Machine::~Machine() = default;
+
+const StepReport& Machine::step(std::span<const Keystroke> keys, std::optional<TimeUnits> startAt) {
+    Parts& parts = *parts_;
+    if (parts.stopped || parts.position.phase != RunPhase::running) {
+        throw std::logic_error("the game's loop has ended: no frame follows");
+    }
+    if (startAt && *startAt < now()) {
+        throw std::invalid_argument("a frame cannot start before the time the machine is at");
+    }
+    StepReport& report = parts.beginStep();
+    parts.host.prepare(keys, startAt, report);
+    bool escape = false;
+    try {
+        escape = runFrame(parts.game);
+    } catch (const FatalError&) {
+        parts.stopped = true;
+        throw;
+    }
+    report.frame = ++parts.position.frame;
+    report.key = parts.game.state.key;
+    report.end = now();
+    report.escape = escape;
+    if (escape) {
+        parts.position.phase = RunPhase::loopEnded;
+    }
+    return report;
+}
+
+const StepReport& Machine::close() {
+    Parts& parts = *parts_;
+    if (parts.stopped || parts.position.phase != RunPhase::loopEnded) {
+        throw std::logic_error("the exit sequence follows only the frame that read Esc");
+    }
+    StepReport& report = parts.beginStep();
+    closeGame(parts.game);
+    report.frame = parts.position.frame;
+    report.end = now();
+    report.exit = true;
+    parts.position.phase = RunPhase::closed;
+    return report;
+}
+
+long long Machine::frame() const {
+    return parts_->position.frame;
+}
+bool Machine::loopEnded() const {
+    return parts_->position.phase != RunPhase::running;
+}
+bool Machine::closed() const {
+    return parts_->position.phase == RunPhase::closed;
+}
+TimeUnits Machine::now() const {
+    return parts_->host.now();
+}
+float Machine::clock() const {
+    return parts_->game.platform.clock();
+}
+std::uint32_t Machine::generatorState() const {
+    return parts_->game.platform.generator.state();
+}
+const GameState& Machine::state() const {
+    return parts_->game.state;
+}
+const Page& Machine::shownPage() const {
+    return parts_->game.platform.display.shownPage();
+}
+const StepReport& Machine::lastStep() const {
+    return parts_->report;
+}
+Game& Machine::game() {
+    return parts_->game;
+}
+const Game& Machine::game() const {
+    return parts_->game;
+}
+
+std::vector<std::uint8_t> Machine::save() const {
+    if (parts_->stopped) {
+        throw std::logic_error("a game stopped in the middle of a frame cannot be saved");
+    }
+    return encodeSaveState(parts_->game, now(), parts_->position);
+}
+
+void Machine::load(std::span<const std::uint8_t> bytes) {
+    // Every game holds, from its start-up on, the fields that never change afterwards.
+    const SavedMachine saved = decodeSaveState(bytes, parts_->game.state);
+
+    auto parts = std::make_unique<Parts>(saved.now);
+    Game& game = parts->game;
+    startUp(game);
+    Platform& platform = game.platform;
+    platform.generator.setState(saved.generatorState);
+    platform.speaker.restoreToneEnd(saved.toneEnd);
+    platform.keyboard.discardAll();
+    for (const Keystroke keystroke : saved.waitingKeys) {
+        platform.keyboard.push(keystroke);
+    }
+    game.state = saved.state;
+    platform.display.restore(saved.display);
+    parts->position = saved.position;
+    parts->report.frame = saved.position.frame;
+    parts->report.key = saved.state.key;
+    parts->report.end = saved.now;
+    parts_ = std::move(parts);
+}
+
+}  // namespace zemrak
