@@ -313,6 +313,7 @@ void ScriptFrameReader::endWord() {
                 }
                 gathering_ = ScriptFrame{};
                 gathering_.frame = lineFrame_;
+                gathering_.line = line_;
                 gatheringAny_ = true;
             }
             return;
@@ -345,6 +346,19 @@ void ScriptFrameReader::endInput() {
     // A carriage return at the very end ends the last line, as one before a newline does.
     carriageReturnWaiting_ = false;
     take('\n');
+}
+
+ScriptSummary summarizeScript(ScriptSource& source) {
+    ScriptFrameReader reader(source);
+    ScriptSummary summary;
+    while (const ScriptFrame* frame = reader.next()) {
+        if (frame->frame == 0) {
+            summary.start = frame->startAt;
+        }
+        summary.lastFrame = frame->frame;
+        summary.recording = summary.recording || frame->startAt || frame->check;
+    }
+    return summary;
 }
 
 void ScriptFrameReader::failLine(const std::string& reason) const {

@@ -48,6 +48,8 @@ private:
 struct ScriptFrame {
     // 0 only for a recording's start, which then holds nothing but `startAt`.
     long long frame = 0;
+    // The first line that names the frame.
+    std::int64_t line = 0;
     // The keystrokes typed at the frame, in typed order, as far as the keyboard buffer could
     // take them: even an empty buffer drops every keystroke after these.
     std::array<Keystroke, KeyboardBuffer::capacity> keys{};
@@ -162,5 +164,18 @@ private:
     ScriptFrame ready_;
     bool readyWaiting_ = false;
 };
+
+// What a script says about a run as a whole.
+struct ScriptSummary {
+    // A recording's start, 0 at:U.
+    std::optional<TimeMark> start;
+    // The last frame it names; 0 for a script without frame lines.
+    long long lastFrame = 0;
+    // It has at:U or rng:S: it is a recording of a session.
+    bool recording = false;
+};
+
+// Reads the script to its end. Throws ScriptError for the first wrong line.
+ScriptSummary summarizeScript(ScriptSource& source);
 
 }  // namespace zemrak

@@ -132,7 +132,7 @@ void PngFolder::write(long long frame, const Page& page) const {
     writePagePng(folder_ / pngName(frame), page);
 }
 
-WavOutput::WavOutput(const std::string& path) : name_(outputName(path)) {
+FileOutput::FileOutput(const std::string& path) : name_(outputName(path)) {
     if (path == "-") {
         stream_ = stdout;
         return;
@@ -153,13 +153,13 @@ WavOutput::WavOutput(const std::string& path) : name_(outputName(path)) {
     ownsStream_ = true;
 }
 
-WavOutput::~WavOutput() {
+FileOutput::~FileOutput() {
     if (ownsStream_ && stream_ != nullptr) {
         std::fclose(stream_);
     }
 }
 
-void WavOutput::finish() {
+void FileOutput::finish() {
     if (staged_) {
         staged_->publish();
         return;
@@ -177,6 +177,9 @@ void openOutputs(const ReplayOptions& options, ReplayOutputs& outputs) {
     if (options.wavPath) {
         outputs.wav.emplace(*options.wavPath);
     }
+    if (options.saveStatePath) {
+        outputs.saveState.emplace(*options.saveStatePath);
+    }
     if (options.tracePath) {
         outputs.trace.emplace(*options.tracePath);
     }
@@ -187,15 +190,20 @@ std::optional<std::string> findNameClash(const ReplayOptions& options) {
         std::string_view option;
         const std::optional<std::string>& path;
     };
-    const std::array<Named, 3> outputs{{
+    const std::array<Named, 4> outputs{{
         {"--trace", options.tracePath},
         {"--png", options.pngDir},
         {"--wav", options.wavPath},
+        {"--save-state", options.saveStatePath},
     }};
     const auto quoted = [](std::string_view path) {
         return "'" + escapedExcerpt(path, nameExcerptBytes) + "'";
     };
     const FileIdentity script = identify(options.scriptPath, false);
+    // The state a run goes on from may be replaced by the state after it, never by another file.
+    const std::optional<FileIdentity> loaded =
+        options.loadStatePath ? std::optional(identify(*options.loadStatePath, false))
+                              : std::nullopt;
     std::vector<std::pair<std::string_view, FileIdentity>> seen;
     for (const Named& named : outputs) {
         if (!named.path) {
@@ -205,6 +213,10 @@ std::optional<std::string> findNameClash(const ReplayOptions& options) {
         if (identity.sameAs(script)) {
             return std::string(named.option) + " " + quoted(*named.path) +
                    " names the script, which it would overwrite";
+        }
+        if (loaded && named.option != "--save-state" && identity.sameAs(*loaded)) {
+            return std::string(named.option) + " " + quoted(*named.path) +
+                   " names the save state the run goes on from, which it would overwrite";
         }
         for (const auto& [option, other] : seen) {
             if (identity.sameAs(other)) {

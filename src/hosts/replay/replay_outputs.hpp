@@ -50,15 +50,15 @@ private:
     std::optional<FrameList> frames_;
 };
 
-// Where the WAV goes: a file, written under a temporary name until complete, or a stream
-// (standard output, a pipe, a device), written straight.
-class WavOutput {
+// Where a whole file such as the WAV or the save state goes: a file, written under a temporary
+// name until complete, or a stream (standard output, a pipe, a device), written straight.
+class FileOutput {
 public:
     // "-" is standard output. Throws WriteError.
-    explicit WavOutput(const std::string& path);
-    WavOutput(const WavOutput&) = delete;
-    WavOutput& operator=(const WavOutput&) = delete;
-    ~WavOutput();
+    explicit FileOutput(const std::string& path);
+    FileOutput(const FileOutput&) = delete;
+    FileOutput& operator=(const FileOutput&) = delete;
+    ~FileOutput();
 
     std::FILE* stream() { return staged_ ? staged_->stream() : stream_; }
     const std::string& name() const { return name_; }
@@ -75,7 +75,8 @@ private:
 // Every output the options name, opened before the first frame runs.
 struct ReplayOutputs {
     std::optional<PngFolder> png;
-    std::optional<WavOutput> wav;
+    std::optional<FileOutput> wav;
+    std::optional<FileOutput> saveState;
     std::optional<TextOutput> trace;
 };
 
