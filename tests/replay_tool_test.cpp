@@ -535,10 +535,13 @@ TEST_F(ReplayTool, EndsWhereTheScriptDoesAndReportsLinesPastAnEsc) {
     };
     const std::vector<Case> cases{
         {"RecordingCut", "0 at:1000000\n3 enter\n7 up\n", {}, 0, 8, ""},
-        {"RecordingCutShorterByFrames", "0 at:1000000\n3 enter\n7 up\n", {"--frames", "5"}, 0, 6,
+        {"RecordingCutShorterByFrames",
+         "0 at:1000000\n3 enter\n7 up\n",
+         {"--frames", "5"},
+         0,
+         6,
          ""},
-        {"RecordingLongerByFrames", "0 at:1000000\n3 enter\n7 up\n", {"--frames", "9"}, 0, 10,
-         ""},
+        {"RecordingLongerByFrames", "0 at:1000000\n3 enter\n7 up\n", {"--frames", "9"}, 0, 10, ""},
         {"RecordingEndsWithEsc", "0 at:1000000\n3 enter\n9 esc\n", {}, 0, 11, ""},
         {"RecordingGoesOnPastEsc",
          "0 at:1000000\n3 enter\n9 esc\n# more\n12 up\n13 down\n",
@@ -554,7 +557,11 @@ TEST_F(ReplayTool, EndsWhereTheScriptDoesAndReportsLinesPastAnEsc) {
          11,
          "zemrak-replay: k.keys:3: Esc ended the run in frame 9: the keystrokes from this line on "
          "were never typed\n"},
-        {"KeyScriptPastEscBeyondFrames", "3 enter\n9 esc\n12 up\n", {"--frames", "10"}, 0, 11,
+        {"KeyScriptPastEscBeyondFrames",
+         "3 enter\n9 esc\n12 up\n",
+         {"--frames", "10"},
+         0,
+         11,
          "zemrak-replay: k.keys:3: Esc ended the run in frame 9: the keystrokes from this line on "
          "were never typed\n"},
         {"KeyScriptCutByFrames", "3 enter\n9 esc\n", {"--frames", "4"}, 0, 5, ""},

@@ -38,8 +38,8 @@ struct Frame {
 };
 
 void PrintTo(const Frame& frame, std::ostream* out) {
-    *out << "frame " << frame.frame << " line " << frame.line << " at " << frame.startAt
-         << " rng " << frame.check << " keys";
+    *out << "frame " << frame.frame << " line " << frame.line << " at " << frame.startAt << " rng "
+         << frame.check << " keys";
     for (const std::uint8_t code : frame.codes) {
         *out << ' ' << int{code};
     }
@@ -90,7 +90,6 @@ Reading readAll(ScriptSource& source) {
     return reading;
 }
 
-
 class ScriptFramesRead : public testing::TestWithParam<Case> {};
 
 TEST_P(ScriptFramesRead, AlikeInOnePieceAndInPiecesOfAnySize) {
@@ -113,10 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         // for the frame.
         Case{"LinesOfAFrameTogether",
              "# recording\r\n0 at:500\r\n3 up at:900\n3 'a' rng:77\n\n9 esc",
-             {{{0, 2, {}, 500},
-               {3, 3, {0, 72, 'a', 0}, 900, 77},
-               {9, 6, {27, 0}}},
-              ""}},
+             {{{0, 2, {}, 500}, {3, 3, {0, 72, 'a', 0}, 900, 77}, {9, 6, {27, 0}}}, ""}},
         Case{"CarriageReturnAtTheEnd", "4 enter\r", {{{4, 1, {13, 0}}}, ""}},
         Case{"CarriageReturnInsideALineIsPartOfAWord",
              "4 enter\r5\n",
@@ -127,8 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
              {{{1, 1, {0, 72}}}, "line 3: unknown key word 'upp'"}},
         Case{"BrokenQuoteFoundBeforeAnEarlierWrongWord",
              "2 upp 'ab'",
-             {{}, "line 1: unterminated quote: a quoted key is one character between single "
-                  "quotes, like 'a'"}},
+             {{},
+              "line 1: unterminated quote: a quoted key is one character between single "
+              "quotes, like 'a'"}},
         Case{"FrameOrderBeforeTheMissingItems",
              "5 up\n4",
              {{}, "line 2: frame 4 comes after frame 5"}},
@@ -138,25 +135,29 @@ INSTANTIATE_TEST_SUITE_P(
              {{{7, 1, {9, 0}, 12, 3}}, ""}},
         Case{"LongNumberAboveItsCeiling",
              "7 at:" + manyZeros + "1" + manyZeros,
-             {{}, "line 1: 'at:" + manyZeros.substr(0, 37) + "...' is above " +
-                      std::to_string(1'000'000'000'000'000LL)}},
+             {{},
+              "line 1: 'at:" + manyZeros.substr(0, 37) + "...' is above " +
+                  std::to_string(1'000'000'000'000'000LL)}},
         Case{"LeadingZeroOfALongCode",
              "2 ext:" + manyZeros + "5",
-             {{}, "line 1: 'ext:" + manyZeros.substr(0, 36) +
-                      "...': codes are decimal and written without leading zeros"}},
+             {{},
+              "line 1: 'ext:" + manyZeros.substr(0, 36) +
+                  "...': codes are decimal and written without leading zeros"}},
         Case{"UpperCaseFarIntoALongWord",
              "2 " + longWord + "Q",
-             {{}, "line 1: unknown key word '" + longWord.substr(0, 40) +
-                      "...' (key words are lower case)"}},
+             {{},
+              "line 1: unknown key word '" + longWord.substr(0, 40) +
+                  "...' (key words are lower case)"}},
         Case{"LongFrameNumber",
              "1" + manyZeros + " up",
-             {{}, "line 1: frame 1" + manyZeros.substr(0, 39) + "... is above the highest frame, " +
-                      std::to_string(maxFrameNumber)}},
+             {{},
+              "line 1: frame 1" + manyZeros.substr(0, 39) + "... is above the highest frame, " +
+                  std::to_string(maxFrameNumber)}},
         // A frame keeps what the keyboard buffer can take; even an empty one drops the rest.
         Case{"KeysBeyondWhatTheBufferTakes",
              "6 'a' 'b' 'c' 'd' 'e' 'f' 'g' 'h'\n6 'i' 'j' 'k' 'l' 'm' 'n' 'o' 'p' 'q'",
-             {{{6, 1, {'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0, 'f', 0, 'g', 0, 'h', 0,
-                       'i', 0, 'j', 0, 'k', 0, 'l', 0, 'm', 0, 'n', 0, 'o', 0}}},
+             {{{6, 1, {'a', 0,   'b', 0,   'c', 0,   'd', 0,   'e', 0,   'f', 0,   'g', 0,   'h',
+                       0,   'i', 0,   'j', 0,   'k', 0,   'l', 0,   'm', 0,   'n', 0,   'o', 0}}},
               ""}},
         Case{"KeysBeyondTheBufferAreStillChecked",
              "6 'a' 'b' 'c' 'd' 'e' 'f' 'g' 'h' 'i' 'j' 'k' 'l' 'm' 'n' 'o' 'p' bad",

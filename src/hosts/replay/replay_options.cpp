@@ -271,8 +271,9 @@ ReplayOptions parseReplayOptions(std::span<const std::string_view> args) {
         throw UsageError("--png-frames needs --png DIR to write into");
     }
     if (options.loadStatePath && options.startGiven) {
-        throw UsageError("--start cannot be given with --load-state: the run goes on at the "
-                         "save state's time");
+        throw UsageError(
+            "--start cannot be given with --load-state: the run goes on at the "
+            "save state's time");
     }
     if (options.loadStatePath == "-" && *script == "-") {
         throw UsageError("--load-state - and SCRIPT - cannot both read standard input");

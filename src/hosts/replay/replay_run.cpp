@@ -68,23 +68,23 @@ Outcome play(Machine& machine, ScriptSource& source, const ReplayPlan& plan,
             if (items != nullptr && items->startAt) {
                 const TimeMark& mark = *items->startAt;
                 if (mark.value < machine.now()) {
-                    throw RecordingMismatch(mark.line, "frame " + std::to_string(frame) +
-                                                           " should start at at:" +
-                                                           std::to_string(mark.value) +
-                                                           ", but the time is already " +
-                                                           std::to_string(machine.now()));
+                    throw RecordingMismatch(
+                        mark.line, "frame " + std::to_string(frame) + " should start at at:" +
+                                       std::to_string(mark.value) + ", but the time is already " +
+                                       std::to_string(machine.now()));
                 }
                 startAt = mark.value;
             }
             observe(machine.step(items != nullptr ? items->typed() : std::span<const Keystroke>{},
                                  startAt),
                     machine);
-            if (items != nullptr && items->check && items->check->value != machine.generatorState()) {
-                throw RecordingMismatch(items->check->line,
-                                        "after frame " + std::to_string(frame) +
-                                            " the generator should hold rng:" +
-                                            std::to_string(items->check->value) + ", not " +
-                                            std::to_string(machine.generatorState()));
+            if (items != nullptr && items->check &&
+                items->check->value != machine.generatorState()) {
+                throw RecordingMismatch(
+                    items->check->line,
+                    "after frame " + std::to_string(frame) +
+                        " the generator should hold rng:" + std::to_string(items->check->value) +
+                        ", not " + std::to_string(machine.generatorState()));
             }
             if (items != nullptr) {
                 next = reader.next();
@@ -171,8 +171,9 @@ int runReplay(const ReplayOptions& options, const ReplayPlan& plan, const Script
                 Game& game = stepped.game();
                 if (outputs.trace) {
                     // Making a line hashes the screen, most of a frame's cost: only when wanted.
-                    outputs.trace->writeLine(step.exit ? exitTraceLine(game, step.tones)
-                                                       : frameTraceLine(step.frame, game, step.tones));
+                    outputs.trace->writeLine(step.exit
+                                                 ? exitTraceLine(game, step.tones)
+                                                 : frameTraceLine(step.frame, game, step.tones));
                     // The first line shows at once whether the trace can be written at all.
                     if (std::exchange(firstLine, false)) {
                         outputs.trace->flush();
