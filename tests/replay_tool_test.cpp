@@ -388,6 +388,37 @@ INSTANTIATE_TEST_SUITE_P(
                                 .namesAfter = {"x.wav"}}),
     [](const auto& info) { return info.param.name; });
 
+// The state is written after the run; a file that cannot be made is known before the first frame.
+INSTANTIATE_TEST_SUITE_P(
+    SaveStateFile, ReplayToolFaults,
+    testing::Values(OutputFault{.name = "FullDevice",
+                                .args = {"--frames", "20", "--save-state", "/dev/full"},
+                                .errors = fullDevice},
+                    OutputFault{.name = "UnderAFile",
+                                .args = {"--frames", "20", "--save-state", "file/s.state"},
+                                .prepare = makeFile,
+                                .errors = "zemrak-replay: file/s.state: Not a directory\n",
+                                .namesAfter = {"file"}},
+                    OutputFault{.name = "ReadOnlyFolder",
+                                .args = {"--frames", "20", "--save-state", "ro/s.state"},
+                                .prepare = makeReadOnlyFolder,
+                                .needsNonRoot = true,
+                                .errors = "zemrak-replay: ro/s.state: Permission denied\n",
+                                .namesAfter = {"ro"}},
+                    OutputFault{.name = "DiskFull",
+                                .args = {"--frames", "20", "--save-state", "s.state"},
+                                .fileSizeLimit = 100'000,
+                                .errors = "zemrak-replay: s.state: File too large\n"},
+                    OutputFault{.name = "ToStandardOutputClosed",
+                                .args = {"--frames", "20", "--save-state", "-"},
+                                .output = StandardOutput::closed,
+                                .errors = stdoutClosed},
+                    OutputFault{.name = "AnotherOutputFails",
+                                .args = {"--frames", "20", "--save-state", "s.state", "--trace",
+                                         "/dev/full"},
+                                .errors = fullDevice}),
+    [](const auto& info) { return info.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(WavToStandardOutput, ReplayToolFaults,
                          testing::Values(OutputFault{.name = "FullDevice",
                                                      .args = {"--frames", "20", "--wav", "-"},
