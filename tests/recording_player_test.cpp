@@ -30,6 +30,14 @@ struct PlayedThrough {
     std::vector<std::vector<ToneStart>> tones;
 };
 
+// A player that has looked ahead to the recording's end.
+RecordingPlayer lookedThrough(std::string_view recording) {
+    RecordingPlayer player(parseKeyScript(recording));
+    while (!player.lookAhead(1000)) {
+    }
+    return player;
+}
+
 PlayedThrough playThrough(RecordingPlayer& player) {
     PlayedThrough played;
     while (player.frame() < player.lastFrame()) {
@@ -42,7 +50,7 @@ PlayedThrough playThrough(RecordingPlayer& player) {
 }
 
 TEST(RecordingPlayer, ASeekLandsOnTheFramePlayingThroughShows) {
-    RecordingPlayer player(parseKeyScript(session));
+    RecordingPlayer player = lookedThrough(session);
     ASSERT_EQ(player.lastFrame(), 200);
     const PlayedThrough through = playThrough(player);
 
@@ -67,7 +75,7 @@ TEST(RecordingPlayer, ASeekLandsOnTheFramePlayingThroughShows) {
 }
 
 TEST(RecordingPlayer, TenSecondsOnIsTheFrameOnTheScreenTenSecondsLater) {
-    RecordingPlayer player(parseKeyScript(session));
+    RecordingPlayer player = lookedThrough(session);
     const PlayedThrough through = playThrough(player);
     for (std::size_t frame = 1; frame <= through.shownAt.size(); ++frame) {
         ASSERT_EQ(player.frameAt(through.shownAt[frame - 1]), static_cast<long long>(frame));
@@ -85,7 +93,7 @@ TEST(RecordingPlayer, TenSecondsOnIsTheFrameOnTheScreenTenSecondsLater) {
 }
 
 TEST(RecordingPlayer, KnowsHowTheRecordingEnds) {
-    RecordingPlayer escaped(parseKeyScript(session));
+    RecordingPlayer escaped = lookedThrough(session);
     EXPECT_EQ(escaped.end().kind, RecordingEnd::Kind::escape);
     escaped.seek(200);
     EXPECT_FALSE(escaped.finished());
@@ -95,19 +103,44 @@ TEST(RecordingPlayer, KnowsHowTheRecordingEnds) {
     EXPECT_EQ(exit.end, escaped.endTime());
     EXPECT_TRUE(escaped.finished());
 
-    RecordingPlayer cut(parseKeyScript("0 at:30000001\n5 enter\n40 right\n"));
+    RecordingPlayer cut = lookedThrough("0 at:30000001\n5 enter\n40 right\n");
     EXPECT_EQ(cut.end().kind, RecordingEnd::Kind::lastFrame);
     EXPECT_EQ(cut.lastFrame(), 40);
     cut.seek(40);
     EXPECT_TRUE(cut.playNext().tones.empty());
     EXPECT_TRUE(cut.finished());
 
-    RecordingPlayer broken(parseKeyScript("0 at:30000001\n5 enter\n# edited\n10 at:30000100\n"));
+    RecordingPlayer broken = lookedThrough("0 at:30000001\n5 enter\n# edited\n10 at:30000100\n");
     EXPECT_EQ(broken.end().kind, RecordingEnd::Kind::noLongerReplays);
     EXPECT_EQ(broken.end().line, 4);
     EXPECT_NE(broken.end().reason.find("frame 10 should start at at:30000100"), std::string::npos)
         << broken.end().reason;
     EXPECT_EQ(broken.lastFrame(), 9);
+}
+
+TEST(RecordingPlayer, PlaysALongRecordingAtOnceAndKeepsFewStates) {
+    // A session's last line alone, a billion frames on: nothing to play through first.
+    RecordingPlayer player(parseKeyScript("1000000000 rng:1\n"));
+    EXPECT_FALSE(player.endKnown());
+    const PlayedFrame first = player.playNext();
+    EXPECT_TRUE(first.shownAt);
+    EXPECT_EQ(player.frame(), 1);
+
+    constexpr long long ahead = 40'000;
+    EXPECT_FALSE(player.lookAhead(ahead));
+    EXPECT_EQ(player.lastFrame(), ahead);
+    EXPECT_LE(player.keptStates(), RecordingPlayer::keptStatesAtMost);
+    EXPECT_GE(player.keptStates(), RecordingPlayer::keptStatesAtMost / 2);
+
+    // A seek from a kept state lands on the frame that playing straight through reaches.
+    RecordingPlayer straight(parseKeyScript("1000000000 rng:1\n"));
+    for (long long frame = 0; frame < 33'333; ++frame) {
+        straight.playNext();
+    }
+    player.seek(33'333);
+    EXPECT_EQ(player.frame(), 33'333);
+    EXPECT_EQ(frameTraceLine(33'333, player.game(), {}),
+              frameTraceLine(33'333, straight.game(), {}));
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ constexpr std::int64_t progressRefreshNanoseconds = 100 * nanosecondsPerMillisec
 constexpr TimeUnits seekUnits = 10 * timerInputHz * unitsPerTick / timerDivisor;  // 10 s
 // A tone this far behind the watch's time was passed over rather than played late.
 constexpr TimeUnits staleUnits = 2 * unitsPerTick;
+// While the recording's end is not known yet, it is looked for between events in slices this
+// long, and the events are waited for this long at most: a few milliseconds each, so that the
+// watch answers at once and a long recording is known in seconds.
+constexpr long long lookAheadFrames = 2000;
+constexpr std::int64_t lookAheadPauseNanoseconds = 2 * nanosecondsPerMillisecond;
 
 std::vector<std::string> endMessage(const RecordingEnd& end) {
     std::vector<std::string> lines;
@@ -60,13 +65,16 @@ public:
     void run() {
         showStatus(true);
         while (!quit_) {
+            if (!player_.endKnown()) {
+                player_.lookAhead(lookAheadFrames);
+            }
             const std::int64_t now = real_.nanosecondsSinceMidnight();
             playDue(clock_.at(now));
             if (!ended_ && player_.finished() && !pending_ && clock_.at(now) >= player_.endTime()) {
                 ended_ = true;
                 clock_.set(player_.endTime(), now);
                 showStatus(true);
-            } else {
+            } else if (now - statusShownAt_ >= progressRefreshNanoseconds) {
                 showStatus(false);
             }
             SDL_Event event;
@@ -126,7 +134,8 @@ private:
     }
 
     std::int64_t wakeTime(std::int64_t now) const {
-        std::int64_t wake = now + progressRefreshNanoseconds;
+        std::int64_t wake =
+            now + (player_.endKnown() ? progressRefreshNanoseconds : lookAheadPauseNanoseconds);
         if (pending_) {
             if (const std::optional<TimeUnits> next = nextEvent()) {
                 wake = std::min(wake, clock_.realTimeOf(*next));
@@ -220,9 +229,11 @@ private:
 
     // The progress line, and the end's panel; `reshaped` when the panel came or went.
     void showStatus(bool reshaped) {
+        statusShownAt_ = real_.nanosecondsSinceMidnight();
         status_.played = std::min(clock_.at(real_.nanosecondsSinceMidnight()), player_.endTime()) -
                          player_.startTime();
         status_.total = player_.endTime() - player_.startTime();
+        status_.totalKnown = player_.endKnown();
         status_.state = ended_            ? "end"
                         : clock_.paused() ? "paused"
                         : clock_.speed().numerator == clock_.speed().denominator
@@ -256,6 +267,7 @@ private:
     std::optional<PlayedFrame> pending_;
     std::size_t nextTone_ = 0;
     WatchStatus status_;
+    std::int64_t statusShownAt_ = 0;
     bool ended_ = false;
     bool quit_ = false;
 };

@@ -96,7 +96,9 @@ std::vector<FilledRect> watchOverlay(PixelRect picture, const WatchStatus& statu
         static_cast<int>(std::clamp<TimeUnits>(status.played, 0, total) * picture.width / total);
     rects.push_back({{picture.x, top, playedPx, barPx}, lightGrey});
     const int textTop = top + barPx + pad;
-    writeText(rects, playingTime(status.played) + " / " + playingTime(status.total),
+    writeText(rects,
+              playingTime(status.played) + " / " + playingTime(status.total) +
+                  (status.totalKnown ? "" : "+"),
               picture.x + pad, textTop, scale, lightGrey);
     writeText(rects, status.state, picture.x + picture.width - pad - textWidth(status.state, scale),
               textTop, scale, yellow);

@@ -22,6 +22,7 @@ struct FilledRect {
 struct WatchStatus {
     TimeUnits played = 0;
     TimeUnits total = 0;
+    bool totalKnown = true;            // else the total is what is known so far, shown with a +
     std::string_view state;            // "paused", "2x" or nothing, on the right of the line
     std::vector<std::string> message;  // at the end: its lines, in a panel above the line
 };
