@@ -131,8 +131,10 @@ Moments momentsOf(const std::vector<std::string>& trace, const std::string& scri
         int keystrokes = 0;
         words >> frame;
         while (words >> word) {
-            keystrokes += word.find(':') == std::string::npos || word.starts_with("ext:") ||
-                          word.starts_with("char:");
+            if (word.find(':') == std::string::npos || word.starts_with("ext:") ||
+                word.starts_with("char:")) {
+                ++keystrokes;
+            }
         }
         // A frame reads one keystroke; the others wait in the buffer.
         if (keystrokes >= 2) {

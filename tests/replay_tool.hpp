@@ -68,6 +68,7 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
         variables.emplace_back(*variable);  // the first of a name counts
     }
     std::vector<char*> envp;
+    envp.reserve(variables.size() + 1);
     for (std::string& variable : variables) {
         envp.push_back(variable.data());
     }

@@ -159,8 +159,7 @@ public:
             return {};
         }
         while (true) {
-            const auto wanted =
-                static_cast<std::size_t>(std::min<std::int64_t>(left_, buffer_.size()));
+            const std::size_t wanted = std::min(static_cast<std::size_t>(left_), buffer_.size());
             const ssize_t got = pread(fd_, buffer_.data(), wanted, offset_);
             if (got < 0 && errno == EINTR) {
                 continue;
