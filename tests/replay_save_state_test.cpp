@@ -301,5 +301,32 @@ TEST(ReplaySaveStateRefused, NotAStateOfThisVersion) {
     EXPECT_EQ(fileText(folder / "good.state"), good);
 }
 
+// "-" is standard output for --save-state and standard input for --load-state, a pipe included.
+TEST(ReplaySaveStateStreams, AStateGoesThroughAPipe) {
+    const TemporaryFolder temporary;
+    const fs::path folder = temporary.path() / "work";
+    const fs::path streams = temporary.path() / "streams";
+    fs::create_directory(folder);
+    fs::create_directory(streams);
+    std::ofstream(folder / "s.keys") << "3 enter\n30 right right\n61 up\n";
+    ToolRun whole;
+    whole.args = {"--frames", "90", "--trace", "-", "s.keys"};
+    const ToolResult wholeRun = runTool(whole, folder, streams);
+    ASSERT_EQ(wholeRun.status, 0) << wholeRun.errors;
+    ToolRun save;
+    save.args = {"--frames", "40", "--save-state", "-", "s.keys"};
+    const ToolResult saved = runTool(save, folder, streams);
+    ASSERT_EQ(saved.status, 0) << saved.errors;
+    ToolRun load;
+    load.args = {"--load-state", "-", "--frames", "90", "--trace", "t.json", "s.keys"};
+    load.input = saved.output;
+    load.inputThroughPipe = true;
+    const ToolResult loaded = runTool(load, folder, streams);
+    ASSERT_EQ(loaded.status, 0) << loaded.errors;
+    const std::vector<std::string> trace = linesOf(wholeRun.output);
+    EXPECT_TRUE(linesOf(fileText(folder / "t.json")) ==
+                std::vector<std::string>(trace.begin() + 41, trace.end()));
+}
+
 }  // namespace
 }  // namespace zemrak
