@@ -534,6 +534,9 @@ TEST_F(ReplayTool, SaysWhereAPipedScriptCannotBeKept) {
 // Two million frames, a line each: held a piece at a time, the script costs no more memory than
 // a short one. The picture of the last frame shows that the run got there.
 TEST_F(ReplayTool, ReplaysALongScriptInLittleMemory) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's own memory would be counted as the tool's";
+#endif
     constexpr long long frames = 2'000'000;
     constexpr long peakKiB = 10'000;
     {
