@@ -8,8 +8,6 @@
 namespace zemrak {
 namespace {
 
-using Word = ScriptFrameReader::Word;
-
 // A line is wrong; the line number is added where the lines are counted.
 struct BadLine {
     std::string reason;
@@ -41,7 +39,7 @@ bool isPrintable(char c) {
     return code >= 32 && code <= 126;
 }
 
-std::string quoted(const Word& word) {
+std::string quoted(const ScriptWord& word) {
     return "'" + escapedExcerpt(word.text()) + "'";
 }
 
@@ -51,22 +49,23 @@ struct Number {
     bool allDigits;
     long long value;
 };
-Number numberFrom(const Word& word, std::size_t start, long long ceiling) {
-    const auto* found = std::find(Word::numberStarts.begin(), Word::numberStarts.end(), start);
-    const auto index = static_cast<std::size_t>(found - Word::numberStarts.begin());
+Number numberFrom(const ScriptWord& word, std::size_t start, long long ceiling) {
+    const auto* found =
+        std::find(ScriptWord::numberStarts.begin(), ScriptWord::numberStarts.end(), start);
+    const auto index = static_cast<std::size_t>(found - ScriptWord::numberStarts.begin());
     return {
         word.size > start && word.allDigits[index],
         static_cast<long long>(std::min(word.value[index], static_cast<std::uint64_t>(ceiling)))};
 }
 
-bool startsWith(const Word& word, std::string_view prefix) {
+bool startsWith(const ScriptWord& word, std::string_view prefix) {
     return word.text().starts_with(prefix);
 }
-bool is(const Word& word, std::string_view name) {
+bool is(const ScriptWord& word, std::string_view name) {
     return word.size == name.size() && word.text() == name;
 }
 
-long long parseFrame(const Word& word) {
+long long parseFrame(const ScriptWord& word) {
     const Number frame = numberFrom(word, 0, maxFrameNumber + 1);
     if (!frame.allDigits) {
         throw BadLine{"a frame line starts with a frame number, not " + quoted(word)};
@@ -79,7 +78,7 @@ long long parseFrame(const Word& word) {
 }
 
 // The code N of char:N or ext:N; the word starts with the prefix.
-std::uint8_t parseCode(const Word& word, std::size_t prefixLength) {
+std::uint8_t parseCode(const ScriptWord& word, std::size_t prefixLength) {
     const Number code = numberFrom(word, prefixLength, maxCode + 1);
     if (!code.allDigits) {
         throw BadLine{quoted(word) + " needs a decimal code 1..255 after the colon"};
@@ -93,7 +92,7 @@ std::uint8_t parseCode(const Word& word, std::size_t prefixLength) {
     return static_cast<std::uint8_t>(code.value);
 }
 
-Keystroke parseKey(const Word& word) {
+Keystroke parseKey(const ScriptWord& word) {
     if (word.text().front() == '\'') {
         return Keystroke::character(static_cast<std::uint8_t>(word.text()[1]));
     }
@@ -115,7 +114,7 @@ Keystroke parseKey(const Word& word) {
     throw BadLine{reason};
 }
 
-long long recordingValue(const Word& word, std::size_t prefixLength, long long highest) {
+long long recordingValue(const ScriptWord& word, std::size_t prefixLength, long long highest) {
     const Number number = numberFrom(word, prefixLength, highest + 1);
     if (!number.allDigits) {
         throw BadLine{quoted(word) + " needs a decimal number after the colon"};
@@ -127,7 +126,7 @@ long long recordingValue(const Word& word, std::size_t prefixLength, long long h
 }
 
 // One item of a frame line, added to the frame.
-void addItem(ScriptFrame& frame, const Word& word, std::int64_t line) {
+void addItem(ScriptFrame& frame, const ScriptWord& word, std::int64_t line) {
     if (startsWith(word, timeMarkPrefix)) {
         const TimeMark mark{frame.frame, recordingValue(word, timeMarkPrefix.size(), maxTimeUnits),
                             line};
@@ -167,14 +166,14 @@ ScriptError::ScriptError(std::int64_t line, const std::string& reason)
       line_(line),
       reason_(reason) {}
 
-void ScriptFrameReader::Word::clear() {
+void ScriptWord::clear() {
     size = 0;
     anyUpperCase = false;
     allDigits.fill(true);
     value.fill(0);
 }
 
-void ScriptFrameReader::Word::add(char c) {
+void ScriptWord::add(char c) {
     if (size < keptBytes) {
         kept[size] = c;
     }

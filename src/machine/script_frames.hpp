@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,26 @@ private:
     std::string_view text_;
 };
 
+// A word of a script line as far as reading it needs: its first bytes, its length, and what is
+// known of the rest, so that a word of any length takes the same few bytes.
+struct ScriptWord {
+    static constexpr std::size_t keptBytes = 64;
+    // Where the number of at:U, rng:S, ext:N, char:N or a frame number starts.
+    static constexpr std::array<std::size_t, 4> numberStarts{0, 3, 4, 5};
+
+    std::array<char, keptBytes> kept{};
+    std::size_t size = 0;
+    bool anyUpperCase = false;
+    // For each of numberStarts: whether all bytes from there on are digits, and their
+    // value, saturated far above any value a word may have.
+    std::array<bool, numberStarts.size()> allDigits{};
+    std::array<std::uint64_t, numberStarts.size()> value{};
+
+    std::string_view text() const { return {kept.data(), std::min(size, keptBytes)}; }
+    void clear();
+    void add(char c);
+};
+
 // Reads a key script a frame at a time, in memory that does not grow with the script: not with
 // its length, its lines' length nor its words' length. Each line is blank, a comment starting
 // with '#', or a frame line:
@@ -114,26 +135,6 @@ public:
     // frames before it have been handed out.
     const ScriptFrame* next();
 
-    // A word as far as a message or a value needs it: its first bytes, its length, and what is
-    // known of the rest. Public for the parsing functions only.
-    struct Word {
-        static constexpr std::size_t keptBytes = 64;
-        // Where the number of at:U, rng:S, ext:N, char:N or a frame number starts.
-        static constexpr std::array<std::size_t, 4> numberStarts{0, 3, 4, 5};
-
-        std::array<char, keptBytes> kept{};
-        std::size_t size = 0;
-        bool anyUpperCase = false;
-        // For each of numberStarts: whether all bytes from there on are digits, and their
-        // value, saturated far above any value a word may have.
-        std::array<bool, numberStarts.size()> allDigits{};
-        std::array<std::uint64_t, numberStarts.size()> value{};
-
-        std::string_view text() const { return {kept.data(), std::min(size, keptBytes)}; }
-        void clear();
-        void add(char c);
-    };
-
 private:
     enum class Place { betweenWords, inWord, inQuote, afterQuote, inComment };
 
@@ -151,7 +152,7 @@ private:
     // The line being read.
     std::int64_t line_ = 1;
     Place place_ = Place::betweenWords;
-    Word word_;
+    ScriptWord word_;
     int wordsInLine_ = 0;
     long long lineFrame_ = 0;
     // The first fault of the line's words: a broken quote later in the line is reported first.
