@@ -328,5 +328,22 @@ TEST(ReplaySaveStateStreams, AStateGoesThroughAPipe) {
                 std::vector<std::string>(trace.begin() + 41, trace.end()));
 }
 
+// A run that does not reach its last frame as planned has no state to give.
+TEST(ReplaySaveStateStreams, NoneAfterARecordingThatNoLongerReplays) {
+    const TemporaryFolder temporary;
+    const fs::path folder = temporary.path() / "work";
+    const fs::path streams = temporary.path() / "streams";
+    fs::create_directory(folder);
+    fs::create_directory(streams);
+    // Four frames, each ending with a pause of a tenth of a second, have passed the run's
+    // start by frame 5, so that frame cannot start there.
+    std::ofstream(folder / "r.keys") << "0 at:1000000\n3 enter\n5 at:1000000\n";
+    ToolRun toolRun;
+    toolRun.args = {"--frames", "8", "--save-state", "s.state", "r.keys"};
+    const ToolResult result = runTool(toolRun, folder, streams);
+    EXPECT_EQ(result.status, 4) << result.errors;
+    EXPECT_FALSE(fs::exists(folder / "s.state"));
+}
+
 }  // namespace
 }  // namespace zemrak
