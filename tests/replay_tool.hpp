@@ -1,6 +1,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,26 +11,34 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zemrak {
 
-// The built zemrak-replay, run as a user would run it, with its standard streams where a test
-// wants them: a file, a full device, closed, or a pipe whose reader has gone.
+// A built program, zemrak-replay unless the test names another, run as a user would run it, with
+// its standard streams where a test wants them: a file, a full device, closed, or a pipe whose
+// reader has gone.
 enum class StandardOutput { file, fullDevice, closed, pipeWithoutReader };
 
 struct ToolRun {
     std::vector<std::string> args;
+    std::string program = ZEMRAK_REPLAY_BINARY;
+    std::optional<std::vector<std::string>> environment;  // NAME=value each, else the test's
+    // Root's tests run the program as this user, whose group has the same number.
+    std::optional<uid_t> user;
+    // Called while the program runs, with its process id.
+    std::function<void(pid_t)> whileRunning;
     StandardOutput output = StandardOutput::file;
     bool ignoreBrokenPipes = false;       // as after `trap '' PIPE`
     std::optional<rlim_t> fileSizeLimit;  // a full disk without root: writes past it fail
     std::string input;                    // standard input
     bool inputThroughPipe = false;        // else from a file
-    // Variables set for the run, as NAME=VALUE.
-    std::vector<std::string> environment;
     // Run under zemrak-peak-memory, which writes the run's peak memory into this file.
     std::optional<std::filesystem::path> peakMemoryFile;
 };
@@ -44,6 +54,26 @@ inline std::string fileText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+// Holds a file's lock and a line in it, as a game or the tool writing it does.
+class HeldFile {
+public:
+    explicit HeldFile(const std::filesystem::path& path)
+        : descriptor_(open(path.c_str(), O_WRONLY | O_CREAT, 0644)) {
+        if (descriptor_ < 0 || flock(descriptor_, LOCK_EX | LOCK_NB) != 0 ||
+            write(descriptor_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            throw std::runtime_error("cannot hold " + path.string());
+        }
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() { close(descriptor_); }
+
+    static constexpr std::string_view line = "5 enter\n";
+
+private:
+    int descriptor_;
+};
+
 // Runs the tool in `folder`; its standard streams go through files in `streams`.
 inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folder,
                           const std::filesystem::path& streams) {
@@ -55,7 +85,7 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
     if (run.peakMemoryFile) {
         words = {ZEMRAK_PEAK_MEMORY_BINARY, run.peakMemoryFile->string()};
     }
-    words.emplace_back(ZEMRAK_REPLAY_BINARY);
+    words.push_back(run.program);
     words.insert(words.end(), run.args.begin(), run.args.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -63,14 +93,10 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    std::vector<std::string> variables(run.environment);
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        variables.emplace_back(*variable);  // the first of a name counts
-    }
+    std::vector<std::string> settings = run.environment.value_or(std::vector<std::string>{});
     std::vector<char*> envp;
-    envp.reserve(variables.size() + 1);
-    for (std::string& variable : variables) {
-        envp.push_back(variable.data());
+    for (std::string& setting : settings) {
+        envp.push_back(setting.data());
     }
     envp.push_back(nullptr);
     int inputEnds[2] = {-1, -1};
@@ -117,8 +143,17 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
             limit.rlim_cur = *run.fileSizeLimit;
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        // The streams' files are opened first, as the test's.
+        if (run.user &&
+            (setgroups(0, nullptr) != 0 || setgid(*run.user) != 0 || setuid(*run.user) != 0)) {
+            _exit(126);
+        }
         if (chdir(folder.c_str()) == 0) {
-            execve(argv[0], argv.data(), envp.data());
+            if (run.environment) {
+                execve(argv[0], argv.data(), envp.data());
+            } else {
+                execv(argv[0], argv.data());
+            }
         }
         _exit(127);
     }
@@ -139,6 +174,9 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
         }
         close(inputEnds[1]);
         signal(SIGPIPE, previous);
+    }
+    if (run.whileRunning) {
+        run.whileRunning(child);
     }
     int status = 0;
     waitpid(child, &status, 0);

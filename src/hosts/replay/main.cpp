@@ -12,6 +12,7 @@
 #include "hosts/replay/replay_run.hpp"
 #include "hosts/replay/save_state_file.hpp"
 #include "hosts/shared/script_reader.hpp"
+#include "hosts/shared/signal_cleanup.hpp"
 #include "hosts/shared/standard_streams.hpp"
 #include "hosts/shared/write_error.hpp"
 #include "machine/escaped_text.hpp"
@@ -96,10 +97,10 @@ int replay(const std::vector<std::string_view>& args) {
     }
 
     ReplayPlan plan = planReplay(options, summary);
+    long long stateFrame = 0;
     if (options.loadStatePath) {
         const std::string stateName =
             escapedExcerpt(zemrak::scriptName(*options.loadStatePath), nameExcerptBytes);
-        long long stateFrame = 0;
         try {
             plan.saveState = readSaveStateFile(*options.loadStatePath);
             stateFrame = Machine::fromSaveState(*plan.saveState).frame();
@@ -114,6 +115,12 @@ int replay(const std::vector<std::string_view>& args) {
                               " already",
                           badCommand);
         }
+    }
+
+    // Known only now: the frames whose pictures the run writes.
+    if (const std::optional<std::string> clash =
+            findPictureClash(options, {stateFrame + 1, plan.lastFrame})) {
+        return report(*clash, badCommand);
     }
 
     try {
@@ -131,6 +138,7 @@ int replay(const std::vector<std::string_view>& args) {
 
 int main(int argc, char** argv) {
     occupyClosedStandardStreams();
+    removeTemporaryFilesOnSignals();
     try {
         return replay(std::vector<std::string_view>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {

@@ -13,7 +13,8 @@
 namespace zemrak {
 
 // Lines of text, such as the trace, to a file or to standard output, each write checked, so that
-// a full disk or a closed pipe stops the run at once.
+// a full disk or a closed pipe stops the run at once. A file that another program writes is
+// refused (see openUnshared).
 class TextOutput {
 public:
     // "-" is standard output. Throws WriteError.
@@ -84,7 +85,16 @@ struct ReplayOutputs {
 // Throws WriteError.
 void openOutputs(const ReplayOptions& options, ReplayOutputs& outputs);
 
-// Two outputs naming the same file, or an output naming the script: what is wrong, else none.
+// The frames a run goes through, first to last, as far as it is known before it runs.
+struct RunFrames {
+    long long first = 1;
+    long long last = 0;
+};
+
+// Two outputs naming the same file, or an output naming the script or the save state the run
+// goes on from: what is wrong, else none.
 std::optional<std::string> findNameClash(const ReplayOptions& options);
+// An output or the script named as a picture that --png writes of one of these frames.
+std::optional<std::string> findPictureClash(const ReplayOptions& options, RunFrames frames);
 
 }  // namespace zemrak
