@@ -801,6 +801,32 @@ TEST_F(ReplayTool, EndsWhereTheScriptDoesAndReportsLinesPastAnEsc) {
     }
 }
 
+// A name in the picture folder clashes only with a picture of a frame the run goes through: from
+// the one after its save state to its last, which without --frames the script decides.
+TEST_F(ReplayTool, PictureNamesClashWithTheFramesTheRunGoesThrough) {
+    std::ofstream(folder() / "far.keys") << "3 enter\n100002 up\n";
+    ASSERT_EQ(run({"--frames", "40", "--save-state", "s.state", "s.keys"}).status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {{"--png", "pd", "--trace", "pd/frame-100002.png", "far.keys"}, 2},
+        {{"--png", "pd", "--trace", "pd/frame-100003.png", "--frames", "3", "far.keys"}, 0},
+        {{"--png", "pd", "--trace", "pd/frame-000041.png", "--load-state", "s.state", "--frames",
+          "41", "s.keys"},
+         2},
+        {{"--png", "pd", "--trace", "pd/frame-000040.png", "--load-state", "s.state", "--frames",
+          "41", "s.keys"},
+         0},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = run(c.args);
+        EXPECT_EQ(result.status, c.status) << c.args[3] << ": " << result.errors;
+        fs::remove_all(folder() / "pd");
+    }
+}
+
 // A key script whose last line comes after the 100000th frame is played to that line.
 TEST_F(ReplayTool, KeyScriptRunsOnToALineBeyondTheDefaultLength) {
     std::ofstream(folder() / "far.keys") << "3 enter\n100002 up\n";
