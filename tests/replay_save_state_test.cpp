@@ -167,7 +167,8 @@ Moments momentsOf(const std::vector<std::string>& trace, const std::string& scri
             note(moments.acrossMidnight, at);
         }
     }
-    // The frame that read Esc: its state goes on with the exit sequence alone.
+    // The frame that read Esc: a run cut there saves the state before it, which goes on with
+    // that frame and the exit sequence.
     moments.frames.push_back(static_cast<long long>(trace.size()) - 2);
     return moments;
 }
@@ -220,7 +221,9 @@ TEST_P(ReplaySaveState, ARunResumedFromItsStateGoesOnAsTheWholeRun) {
         ASSERT_EQ(cut.status, 0) << cut.errors;
         const ToolResult resumed = run({"--load-state", state, "--trace", "-", "s.keys"});
         ASSERT_EQ(resumed.status, 0) << "after frame " << saved << ": " << resumed.errors;
-        const std::vector<std::string> after(trace.begin() + saved + 1, trace.end());
+        const long long escape = static_cast<long long>(trace.size()) - 2;
+        const long long stateFrame = saved == escape ? saved - 1 : saved;
+        const std::vector<std::string> after(trace.begin() + stateFrame + 1, trace.end());
         ASSERT_TRUE(linesOf(resumed.output) == after) << "after frame " << saved;
     }
     EXPECT_TRUE(moments.keysWaiting);

@@ -46,11 +46,13 @@ Machine startMachine(const ReplayPlan& plan) {
 }
 
 // Frames until Esc ends the loop or until the plan's last frame has ended, then, after an Esc,
-// the exit sequence; `beforeExit` sees the machine after the last frame. A recording's check
+// the exit sequence; `beforeEscape` sees the machine before the frame that reads Esc, and
+// `atTheEnd` after the last frame of a run that no Esc ended. A recording's check
 // of a frame comes after the frame is observed. The script's lines for frames the machine has
 // already run (a save state's, and a recording's start) are passed over.
 Outcome play(Machine& machine, ScriptSource& source, const ReplayPlan& plan,
-             const Observer& observe, const std::function<void(const Machine&)>& beforeExit) {
+             const Observer& observe, const std::function<void(const Machine&)>& beforeEscape,
+             const std::function<void(const Machine&)>& atTheEnd) {
     ScriptFrameReader reader(source);
     const ScriptFrame* next = reader.next();
     while (next != nullptr && next->frame <= machine.frame()) {
@@ -75,9 +77,12 @@ Outcome play(Machine& machine, ScriptSource& source, const ReplayPlan& plan,
                 }
                 startAt = mark.value;
             }
-            observe(machine.step(items != nullptr ? items->typed() : std::span<const Keystroke>{},
-                                 startAt),
-                    machine);
+            const std::span<const Keystroke> typed =
+                items != nullptr ? items->typed() : std::span<const Keystroke>{};
+            if (machine.nextKeyRead(typed).is(keys::escape)) {
+                beforeEscape(machine);
+            }
+            observe(machine.step(typed, startAt), machine);
             if (items != nullptr && items->check &&
                 items->check->value != machine.generatorState()) {
                 throw RecordingMismatch(
@@ -90,7 +95,9 @@ Outcome play(Machine& machine, ScriptSource& source, const ReplayPlan& plan,
                 next = reader.next();
             }
         }
-        beforeExit(machine);
+        if (!machine.loopEnded()) {
+            atTheEnd(machine);
+        }
         if (machine.loopEnded() && !machine.closed()) {
             if (next != nullptr) {
                 outcome.unplayed = Unplayed{next->frame, next->line};
@@ -126,7 +133,7 @@ std::int64_t soundSamples(const ReplayPlan& plan, const ScriptInput& script) {
                     throw TooLong{};
                 }
             },
-            [](const Machine&) {});
+            [](const Machine&) {}, [](const Machine&) {});
     } catch (const TooLong&) {
     }
     end = std::max(end, machine.now());
@@ -161,6 +168,14 @@ int runReplay(const ReplayOptions& options, const ReplayPlan& plan, const Script
                       outputs.wav->name());
     }
     bool saved = false;
+    // The state after the run's last frame: the frame before the one that reads Esc, or the
+    // last frame the run goes to.
+    const auto keepState = [&](const Machine& last) {
+        if (outputs.saveState) {
+            writeSaveState(*outputs.saveState, last);
+            saved = true;
+        }
+    };
     bool firstLine = true;
     Outcome outcome;
     try {
@@ -186,12 +201,7 @@ int runReplay(const ReplayOptions& options, const ReplayPlan& plan, const Script
                     sound->play(step.tones, step.end);
                 }
             },
-            [&](const Machine& last) {
-                if (outputs.saveState) {
-                    writeSaveState(*outputs.saveState, last);
-                    saved = true;
-                }
-            });
+            keepState, keepState);
     } catch (const ScriptError& error) {
         throw UnreadableScript(scriptName + ":" + std::to_string(error.line()) +
                                ": changed while it was replayed: " + error.reason());
