@@ -205,8 +205,9 @@ TEST(LibretroCore, EveryCallShowsOnePictureAndSoundsEightHundredSamples) {
             << "a pixel of no colour of the game in call " << call;
         ASSERT_EQ(last.samples.size(), 800U) << "call " << call;
         EXPECT_TRUE(last.channelsEqual);
-        // The same reads in every call, so that an input movie plays back.
-        EXPECT_EQ(last.inputStateCalls, 9);
+        // The same reads in every call, so that an input movie plays back: the buttons, then
+        // the stick's x and y.
+        EXPECT_EQ(last.inputStateCalls, 3);
         sounded = sounded || std::any_of(last.samples.begin(), last.samples.end(),
                                          [](std::int16_t sample) { return sample != 0; });
     }
@@ -415,15 +416,18 @@ TEST(LibretroCore, PadAndKeyboardTypeThePcKeys) {
         {"Shift alone", [](auto& f) { key(f, RETROK_LSHIFT, 0, RETROKMOD_SHIFT); },      {}},
     };
     // clang-format on
-    for (const Typing& typing : cases) {
-        const TemporaryFolder folder;
-        {
-            TestFrontend frontend(recordedAtNoon(), folder.path());
-            frontend.runCalls(5);
-            typing.type(frontend);
-            frontend.runCalls(20);
+    for (const bool bitmasks : {true, false}) {
+        for (const Typing& typing : cases) {
+            const TemporaryFolder folder;
+            {
+                TestFrontend frontend(recordedAtNoon(), folder.path(), bitmasks);
+                frontend.runCalls(5);
+                typing.type(frontend);
+                frontend.runCalls(20);
+            }
+            EXPECT_EQ(typedWords(onlyFile(folder.path())), typing.words)
+                << typing.what << (bitmasks ? "" : ", the buttons read one by one");
         }
-        EXPECT_EQ(typedWords(onlyFile(folder.path())), typing.words) << typing.what;
     }
 }
 

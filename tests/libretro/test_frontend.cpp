@@ -22,7 +22,11 @@ void find(void* library, const char* name, Function& function) {
     }
 }
 
-void logLine(retro_log_level, const char* format, ...) {
+// Warnings and errors only: what a player would be told.
+void logLine(retro_log_level level, const char* format, ...) {
+    if (level < RETRO_LOG_WARN) {
+        return;
+    }
     va_list arguments;
     va_start(arguments, format);
     std::vfprintf(stderr, format, arguments);
@@ -84,6 +88,8 @@ struct Callbacks {
             case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
                 static_cast<retro_log_callback*>(data)->log = logLine;
                 return true;
+            case RETRO_ENVIRONMENT_GET_INPUT_BITMASKS:
+                return f.bitmasks;
             case RETRO_ENVIRONMENT_SHUTDOWN:
                 f.shutdownAsked = true;
                 return true;
@@ -135,6 +141,16 @@ struct Callbacks {
         if (port != 0) {
             return 0;
         }
+        if (device == RETRO_DEVICE_JOYPAD && id == RETRO_DEVICE_ID_JOYPAD_MASK) {
+            if (!f.bitmasks) {
+                throw std::logic_error("the core asks for a bitmask the frontend has not offered");
+            }
+            int mask = 0;
+            for (const unsigned button : f.pad_.buttons) {
+                mask |= 1 << button;
+            }
+            return static_cast<std::int16_t>(mask);
+        }
         if (device == RETRO_DEVICE_JOYPAD) {
             return f.pad_.buttons.contains(id) ? 1 : 0;
         }
@@ -147,8 +163,9 @@ struct Callbacks {
 };
 
 TestFrontend::TestFrontend(std::map<std::string, std::string> options,
-                           std::optional<std::filesystem::path> saveFolder)
-    : core_(std::make_unique<Core>()),
+                           std::optional<std::filesystem::path> saveFolder, bool bitmasks)
+    : bitmasks(bitmasks),
+      core_(std::make_unique<Core>()),
       options_(std::move(options)),
       saveFolder_(saveFolder ? saveFolder->string() : "") {
     if (current != nullptr) {

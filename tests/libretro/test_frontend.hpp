@@ -25,9 +25,11 @@ struct PadHold {
 // state in the library, so one frontend at a time.
 class TestFrontend {
 public:
-    // Loads the core with these core options and starts its content-less game.
+    // Loads the core with these core options and starts its content-less game. The frontend
+    // hands over the pad's buttons in one call, like RetroArch, or only one by one.
     explicit TestFrontend(std::map<std::string, std::string> options = {},
-                          std::optional<std::filesystem::path> saveFolder = std::nullopt);
+                          std::optional<std::filesystem::path> saveFolder = std::nullopt,
+                          bool bitmasks = true);
     ~TestFrontend();
     TestFrontend(const TestFrontend&) = delete;
     TestFrontend& operator=(const TestFrontend&) = delete;
@@ -54,6 +56,7 @@ public:
         int inputStateCalls = 0;
     };
     const Call& last() const { return last_; }
+    const bool bitmasks;
     // The environment calls the core made, by number, with what it gave.
     std::map<unsigned, int> environmentCalls;
     std::vector<std::pair<std::string, std::string>> declaredOptions;

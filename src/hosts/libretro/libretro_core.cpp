@@ -89,6 +89,7 @@ struct Loaded {
     bool shutdownAsked = false;
     std::vector<KeyEvent> keys;  // typed since the last call
     bool xrgb8888 = true;
+    bool bitmasks = false;  // the frontend hands over all buttons in one call
     std::vector<std::uint32_t> pixels32 =
         std::vector<std::uint32_t>(screenWidthPx * screenHeightPx);
     std::vector<std::uint16_t> pixels16 =
@@ -178,24 +179,37 @@ void keyboardEvent(bool down, unsigned keycode, std::uint32_t character, std::ui
     }
 }
 
-// The pad, read with the same calls in the same order every time: an input movie is the list of
-// what they returned.
-PadReading readPad() {
-    const auto button = [](unsigned id) {
-        return frontend.inputState(0, RETRO_DEVICE_JOYPAD, 0, id) != 0;
-    };
+// The pad, read with the same calls in the same order every time, as an input movie is the list
+// of what they returned: the buttons at once where the frontend can (one call, the bits of
+// RETRO_DEVICE_ID_JOYPAD_*), then the left stick's x and y.
+PadReading readPad(bool bitmasks) {
+    std::uint32_t buttons = 0;
+    if (bitmasks) {
+        buttons = static_cast<std::uint16_t>(
+            frontend.inputState(0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_MASK));
+    } else {
+        for (const unsigned id :
+             {RETRO_DEVICE_ID_JOYPAD_SELECT, RETRO_DEVICE_ID_JOYPAD_START,
+              RETRO_DEVICE_ID_JOYPAD_UP, RETRO_DEVICE_ID_JOYPAD_DOWN, RETRO_DEVICE_ID_JOYPAD_LEFT,
+              RETRO_DEVICE_ID_JOYPAD_RIGHT, RETRO_DEVICE_ID_JOYPAD_A}) {
+            if (frontend.inputState(0, RETRO_DEVICE_JOYPAD, 0, id) != 0) {
+                buttons |= 1U << id;
+            }
+        }
+    }
+    const auto held = [buttons](unsigned id) { return (buttons & (1U << id)) != 0; };
     const auto axis = [](unsigned id) {
         return static_cast<int>(
             frontend.inputState(0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, id));
     };
     PadReading pad;
-    pad.up = button(RETRO_DEVICE_ID_JOYPAD_UP);
-    pad.down = button(RETRO_DEVICE_ID_JOYPAD_DOWN);
-    pad.left = button(RETRO_DEVICE_ID_JOYPAD_LEFT);
-    pad.right = button(RETRO_DEVICE_ID_JOYPAD_RIGHT);
-    pad.a = button(RETRO_DEVICE_ID_JOYPAD_A);
-    pad.start = button(RETRO_DEVICE_ID_JOYPAD_START);
-    pad.select = button(RETRO_DEVICE_ID_JOYPAD_SELECT);
+    pad.up = held(RETRO_DEVICE_ID_JOYPAD_UP);
+    pad.down = held(RETRO_DEVICE_ID_JOYPAD_DOWN);
+    pad.left = held(RETRO_DEVICE_ID_JOYPAD_LEFT);
+    pad.right = held(RETRO_DEVICE_ID_JOYPAD_RIGHT);
+    pad.a = held(RETRO_DEVICE_ID_JOYPAD_A);
+    pad.start = held(RETRO_DEVICE_ID_JOYPAD_START);
+    pad.select = held(RETRO_DEVICE_ID_JOYPAD_SELECT);
     pad.stickX = axis(RETRO_DEVICE_ID_ANALOG_X);
     pad.stickY = axis(RETRO_DEVICE_ID_ANALOG_Y);
     return pad;
@@ -304,7 +318,7 @@ RETRO_API void retro_run() {
         frontend.ask(RETRO_ENVIRONMENT_SET_GEOMETRY, &changed);
     }
     frontend.inputPoll();
-    const PadReading pad = readPad();
+    const PadReading pad = readPad(game.bitmasks);
     const bool failedBefore = game.session->failure().has_value();
     game.session->run(pad, game.keys);
     game.keys.clear();
@@ -365,6 +379,7 @@ RETRO_API bool retro_load_game(const retro_game_info*) {
                  const_cast<retro_input_descriptor*>(inputDescriptors));
     retro_keyboard_callback keyboard{keyboardEvent};
     frontend.ask(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
+    game->bitmasks = frontend.ask(RETRO_ENVIRONMENT_GET_INPUT_BITMASKS, nullptr);
     game->wideAspect = wideAspectChosen();
     loaded = std::move(game);
     startSession(*loaded);
