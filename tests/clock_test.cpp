@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/key_script.hpp"
 #include "machine/virtual_host.hpp"
 #include "platform/host_time.hpp"
 
@@ -35,11 +34,10 @@ TEST(Clock, ReadsHundredthsOfTheTickCountAsA32BitFloat) {
 
 class ClockWait : public ::testing::Test {
 protected:
-    KeyScript noKeys;
 };
 
 TEST_F(ClockWait, EndsOnTheFirstTickThatReadsATenthMore) {
-    VirtualHost host(32 * noonTick, noKeys);
+    VirtualHost host(32 * noonTick);
     // 43199.99 + 0.1: 43200.05 is short, 43200.10 is enough.
     HostTime time(host);
     waitForClock(time, time.clock(), 0.1f);
@@ -47,7 +45,7 @@ TEST_F(ClockWait, EndsOnTheFirstTickThatReadsATenthMore) {
 }
 
 TEST_F(ClockWait, MeasuresFromTheMarkNotFromTheTickStart) {
-    VirtualHost host(32 * noonTick + 20, noKeys);
+    VirtualHost host(32 * noonTick + 20);
     HostTime time(host);
     waitForClock(time, time.clock(), 0.1f);
     EXPECT_EQ(host.now(), 32 * (noonTick + 2));
@@ -55,7 +53,7 @@ TEST_F(ClockWait, MeasuresFromTheMarkNotFromTheTickStart) {
 
 TEST_F(ClockWait, EndsWhenMidnightPassesDuringThePause) {
     // 23:59:59.90 is tick 1573038, reading 86399.88; the next tick reads 86399.94, then 0.
-    VirtualHost host(startTimeUnits(8639990), noKeys);
+    VirtualHost host(startTimeUnits(8639990));
     ASSERT_EQ(host.now(), 32 * 1573038);
     HostTime time(host);
     waitForClock(time, time.clock(), 0.1f);

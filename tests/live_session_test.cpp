@@ -12,7 +12,6 @@
 
 #include "hosts/shared/time_of_day.hpp"
 #include "machine/key_script.hpp"
-#include "machine/live_game.hpp"
 #include "machine/live_host.hpp"
 #include "machine/recording_writer.hpp"
 #include "traced_replay.hpp"
@@ -120,8 +119,7 @@ TEST(LiveSession, ReplaysFromItsRecordingToTheSameTrace) {
     RecordingWriter recording({&recordingLines});
     host.record(recording, "zemrak test", "2026-03-04 12:34:00");
     Lines liveTrace;
-    const auto game = std::make_unique<Game>(host);
-    EXPECT_EQ(playLive(*game, host, &liveTrace), LiveEnding::escape);
+    EXPECT_EQ(host.play(&liveTrace), LiveEnding::escape);
 
     // The recording starts where the session did, and the stop moved the time on once, to
     // where the real clock was after it.

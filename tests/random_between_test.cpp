@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <set>
 
-#include "machine/key_script.hpp"
 #include "machine/virtual_host.hpp"
 #include "platform/platform.hpp"
 #include "reference_game.hpp"
@@ -21,8 +20,7 @@ protected:
     // Moves to the next clock tick so that successive draws see different readings.
     void nextTick() { platform.time.waitUntil(nextTickStart(platform.time.now())); }
 
-    KeyScript noKeys;
-    VirtualHost host{startTimeUnits(12LL * 360000), noKeys};
+    VirtualHost host{startTimeUnits(12LL * 360000)};
     Platform platform{host};
 };
 
@@ -134,9 +132,8 @@ TEST(RandomBetween, IsTheDrawWorkedOutByHandForEveryStateClockAndBounds) {
     const std::pair<float, float> bounds[] = {{0, 30},  {5, 195},   {5, 190},     {0, 1},
                                               {10, 0},  {-3, 3},    {5, 5},       {0, 1.5f},
                                               {1, 200}, {350, 500}, {2.5f, 0.25f}};
-    KeyScript noKeys;
     for (const TimeUnits time : times) {
-        VirtualHost host(time, noKeys);
+        VirtualHost host(time);
         Platform platform(host);
         for (std::uint32_t state = 0; state < 0x1000000; state += 0x1000000 / 509 + 7) {
             for (const auto& [lo, hi] : bounds) {

@@ -155,7 +155,7 @@ ReferenceRun::ReferenceRun(long long startHundredths)
 }
 
 ::testing::AssertionResult ReferenceRun::closeGame() {
-    scenario_.session().closeGame();
+    scenario_.closeGame();
     reference_.closeGame();
     return agree() << " (exit)";
 }

@@ -3,30 +3,36 @@
 #include <string_view>
 #include <vector>
 
+#include "core/frame_loop.hpp"
 #include "machine/key_script.hpp"
-#include "machine/replay_session.hpp"
+#include "machine/virtual_host.hpp"
+#include "platform/clock.hpp"
 #include "world/game.hpp"
 
 namespace zemrak::testing {
 
 inline constexpr long long noon = 12LL * 360000;
 
-// A game on the virtual host, started up, to be driven frame by frame or step by step.
+// A game on the virtual host, started up, to be driven frame by frame or step by step, the
+// script's keystrokes typed before the frames they are given for.
 class Scenario {
 public:
     explicit Scenario(std::string_view script = "", long long startHundredths = noon)
-        : session_(startHundredths, parseKeyScript(script)) {
-        session_.startUp();
-        session_.host().takeTones();
+        : script_(parseKeyScript(script)), host_(startTimeUnits(startHundredths)), game_(host_) {
+        startUp(game_);
+        host_.takeTones();
     }
 
-    Game& game() { return session_.game(); }
-    GameState& state() { return session_.state(); }
-    VirtualHost& host() { return session_.host(); }
-    ReplaySession& session() { return session_; }
+    Game& game() { return game_; }
+    GameState& state() { return game_.state; }
+    VirtualHost& host() { return host_; }
 
     // Runs one frame; true when it read Esc.
-    bool frame() { return session_.runFrame(); }
+    bool frame() {
+        host_.type(script_.keysFor(++frame_));
+        return runFrame(game_);
+    }
+    void closeGame() { zemrak::closeGame(game_); }
     void frames(int count) {
         for (int i = 0; i < count; ++i) {
             frame();
@@ -35,7 +41,7 @@ public:
     // Frequencies of the tones started since the last call.
     std::vector<int> tones() {
         std::vector<int> frequencies;
-        for (const ToneStart& tone : session_.host().takeTones()) {
+        for (const ToneStart& tone : host_.takeTones()) {
             frequencies.push_back(tone.frequencyHz);
         }
         return frequencies;
@@ -54,7 +60,10 @@ public:
     }
 
 private:
-    ReplaySession session_;
+    KeyScript script_;
+    long long frame_ = 0;
+    VirtualHost host_;
+    Game game_;
 };
 
 // The number of random range draws between two generator states. The reseeds keep the low

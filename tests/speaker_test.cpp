@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/key_script.hpp"
 #include "machine/virtual_host.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/host_time.hpp"
@@ -16,8 +15,7 @@ TEST(Speaker, ToneLengthsAreSixteenAndThirtyThreeUnits) {
 }
 
 TEST(Speaker, WaitsOnlyForTheToneBefore) {
-    KeyScript noKeys;
-    VirtualHost host(1000, noKeys);
+    VirtualHost host(1000);
     HostTime time(host);
     Speaker speaker;
     speaker.tone(time, 450, 0.5);
@@ -36,8 +34,7 @@ TEST(Speaker, WaitsOnlyForTheToneBefore) {
 }
 
 TEST(Speaker, RefusesFrequenciesOutsideTheSpeakersRange) {
-    KeyScript noKeys;
-    VirtualHost host(0, noKeys);
+    VirtualHost host(0);
     HostTime time(host);
     Speaker speaker;
     EXPECT_THROW(speaker.tone(time, 36, 0.5), FatalError);

@@ -130,7 +130,7 @@ TEST(FrameLoop, EscRunsTheFrameToItsEndThenTheExitCue) {
     const Page lastFrame = scenario.game().platform.display.shownPage();
     EXPECT_NE(lastFrame, before) << "the Esc frame drew and showed its title picture";
 
-    scenario.session().closeGame();
+    scenario.closeGame();
     const std::vector<ToneStart> exitCue = scenario.host().takeTones();
     ASSERT_EQ(exitCue.size(), 6U);
     for (std::size_t i = 0; i < exitCue.size(); ++i) {

@@ -187,7 +187,7 @@ TEST(FrameLoop, EscInAnyPhaseEndsTheFrameFirst) {
         EXPECT_EQ(s.flightTicks, c.onTitle == 0 ? 1 : 0) << c.phase;
         EXPECT_EQ(s.endingTicks, c.endingActive == 1 ? 1 : 0) << c.phase;
         scenario.tones();
-        scenario.session().closeGame();
+        scenario.closeGame();
         EXPECT_EQ(scenario.tones().size(), 6U) << c.phase;
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "platform/time_units.hpp"
 
@@ -34,29 +33,6 @@ public:
     virtual ~Sleeper() = default;
 
     virtual void sleepUntil(std::int64_t nanosecondsSinceMidnight) = 0;
-};
-
-// The game's time on a live host: the virtual host's time model, paced by the real clock.
-// The time starts at the real time of day, then moves only in waits, each ending exactly at
-// its target once the real clock has got there; when a frame finds the real clock more than a
-// tick ahead (the machine was suspended, stopped or too slow), it catches up in one move. So
-// a live session is the same pure function of its start, its catch-ups and its keystrokes as
-// a replay.
-class LiveTime {
-public:
-    explicit LiveTime(const RealClock& clock);
-
-    TimeUnits now() const { return now_; }
-    // Sleeps until the real clock reaches `until`; the time is then exactly `until`. A target
-    // that has passed leaves the time as it is.
-    void waitUntil(TimeUnits until, Sleeper& sleeper);
-    // As a frame is about to collect its keystrokes: moves the time forward to the real
-    // clock's when that is more than a tick ahead, and returns the new time then.
-    std::optional<TimeUnits> catchUp();
-
-private:
-    const RealClock& clock_;
-    TimeUnits now_;
 };
 
 }  // namespace zemrak

@@ -4,69 +4,31 @@
 #include <utility>
 
 #include "core/frame_loop.hpp"
+#include "machine/virtual_host.hpp"
 #include "platform/fatal_error.hpp"
 #include "world/game.hpp"
 
 namespace zemrak {
 
-namespace {
-
-// The virtual host's time: it moves only when the game waits, or when a recording says where
-// a frame starts. What a step types and what it shows and sounds pass through here.
-class StepHost final : public Host {
-public:
-    explicit StepHost(TimeUnits start) : now_(start) {}
-
-    TimeUnits now() override { return now_; }
-    void waitUntil(TimeUnits until) override {
-        if (until > now_) {
-            now_ = until;
-        }
-    }
-    void collectKeys(KeyboardBuffer& keyboard) override {
-        if (startAt_) {
-            now_ = *startAt_;
-        }
-        for (const Keystroke keystroke : keys_) {
-            keyboard.push(keystroke);
-        }
-        keys_ = {};
-        startAt_.reset();
-    }
-    void showPage(const Page&) override { report_->shownAt = now_; }
-    void startTone(const ToneStart& tone) override { report_->tones.push_back(tone); }
-
-    // What the next step types and where it starts, and the report it fills.
-    void prepare(std::span<const Keystroke> keys, std::optional<TimeUnits> startAt,
-                 StepReport& report) {
-        keys_ = keys;
-        startAt_ = startAt;
-        report_ = &report;
-    }
-
-private:
-    TimeUnits now_;
-    std::span<const Keystroke> keys_;
-    std::optional<TimeUnits> startAt_;
-    StepReport* report_ = nullptr;
-};
-
-}  // namespace
-
 struct Machine::Parts {
-    explicit Parts(TimeUnits start) : host(start), game(host) { host.prepare({}, {}, report); }
+    explicit Parts(TimeUnits start) : host(start), game(host) {}
 
     // A fresh report for the step about to run.
     StepReport& beginStep() {
-        report.tones.clear();
-        report.shownAt.reset();
+        host.tones().clear();
         report.key = KeyText();
         report.escape = false;
         report.exit = false;
         return report;
     }
+    // What the step sounded and showed; the vectors change places, so that no step allocates.
+    void endStep() {
+        report.tones.swap(host.tones());
+        report.shownAt = host.shownAt();
+        report.end = host.now();
+    }
 
-    StepHost host;
+    VirtualHost host;
     Game game;
     StepReport report;
     RunPosition position;
@@ -97,7 +59,7 @@ const StepReport& Machine::step(std::span<const Keystroke> keys, std::optional<T
         throw std::invalid_argument("a frame cannot start before the time the machine is at");
     }
     StepReport& report = parts.beginStep();
-    parts.host.prepare(keys, startAt, report);
+    parts.host.type(keys, startAt);
     bool escape = false;
     try {
         escape = runFrame(parts.game);
@@ -105,9 +67,9 @@ const StepReport& Machine::step(std::span<const Keystroke> keys, std::optional<T
         parts.stopped = true;
         throw;
     }
+    parts.endStep();
     report.frame = ++parts.position.frame;
     report.key = parts.game.state.key;
-    report.end = now();
     report.escape = escape;
     if (escape) {
         parts.position.phase = RunPhase::loopEnded;
@@ -122,11 +84,18 @@ const StepReport& Machine::close() {
     }
     StepReport& report = parts.beginStep();
     closeGame(parts.game);
+    parts.endStep();
+    report.shownAt.reset();
     report.frame = parts.position.frame;
-    report.end = now();
     report.exit = true;
     parts.position.phase = RunPhase::closed;
     return report;
+}
+
+void Machine::endLoop() {
+    if (!parts_->stopped && parts_->position.phase == RunPhase::running) {
+        parts_->position.phase = RunPhase::loopEnded;
+    }
 }
 
 long long Machine::frame() const {

@@ -56,8 +56,12 @@ public:
     // game has stopped, and the machine takes no more steps. Not after Esc (std::logic_error).
     const StepReport& step(std::span<const Keystroke> keys,
                            std::optional<TimeUnits> startAt = std::nullopt);
-    // The exit sequence, once, after the step that read Esc (std::logic_error otherwise).
+    // The exit sequence, once, after the step that read Esc or after endLoop()
+    // (std::logic_error otherwise).
     const StepReport& close();
+    // Ends the loop after the last step as Esc would, for a host asked to end, such as by the
+    // closing of its window.
+    void endLoop();
 
     // The frames run so far: the number of the last one.
     long long frame() const;

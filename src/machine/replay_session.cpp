@@ -11,7 +11,7 @@ namespace zemrak {
 
 ReplaySession::ReplaySession(long long startHundredths, KeyScript script)
     : script_(std::move(script)),
-      host_(script_.start() ? script_.start()->value : startTimeUnits(startHundredths), script_),
+      host_(script_.start() ? script_.start()->value : startTimeUnits(startHundredths)),
       game_(std::make_unique<Game>(host_)) {}
 
 void ReplaySession::startUp() {
@@ -19,6 +19,18 @@ void ReplaySession::startUp() {
 }
 
 bool ReplaySession::runFrame() {
+    ++frame_;
+    std::optional<TimeUnits> startAt;
+    if (const TimeMark* mark = script_.timeMarkFor(frame_)) {
+        if (mark->value < host_.now()) {
+            throw RecordingMismatch(mark->line,
+                                    "frame " + std::to_string(frame_) +
+                                        " should start at at:" + std::to_string(mark->value) +
+                                        ", but the time is already " + std::to_string(host_.now()));
+        }
+        startAt = mark->value;
+    }
+    host_.type(script_.keysFor(frame_), startAt);
     return zemrak::runFrame(*game_);
 }
 

@@ -28,6 +28,7 @@ public:
 
 private:
     KeyScript script_;
+    long long frame_ = 0;
     VirtualHost host_;
     std::unique_ptr<Game> game_;
 };

@@ -1,9 +1,6 @@
 #include "machine/virtual_host.hpp"
 
-#include <string>
 #include <utility>
-
-#include "machine/recording_mismatch.hpp"
 
 namespace zemrak {
 
@@ -14,25 +11,23 @@ void VirtualHost::waitUntil(TimeUnits until) {
 }
 
 void VirtualHost::collectKeys(KeyboardBuffer& keyboard) {
-    ++frame_;
-    if (const TimeMark* mark = script_.timeMarkFor(frame_)) {
-        if (mark->value < now_) {
-            throw RecordingMismatch(mark->line,
-                                    "frame " + std::to_string(frame_) +
-                                        " should start at at:" + std::to_string(mark->value) +
-                                        ", but the time is already " + std::to_string(now_));
-        }
-        now_ = mark->value;
+    if (startAt_) {
+        now_ = *startAt_;
     }
-    for (const Keystroke& keystroke : script_.keysFor(frame_)) {
+    for (const Keystroke keystroke : keys_) {
         keyboard.push(keystroke);
     }
+    keys_ = {};
+    startAt_.reset();
+}
+
+void VirtualHost::type(std::span<const Keystroke> keys, std::optional<TimeUnits> startAt) {
+    keys_ = keys;
+    startAt_ = startAt;
 }
 
 std::vector<ToneStart> VirtualHost::takeTones() {
-    std::vector<ToneStart> tones;
-    tones.swap(tones_);
-    return tones;
+    return std::exchange(tones_, {});
 }
 
 }  // namespace zemrak

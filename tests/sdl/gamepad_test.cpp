@@ -90,11 +90,9 @@ protected:
     }
     // What the host hands the game now.
     Typed typed() {
-        KeyboardBuffer buffer;
-        host_->collectKeys(buffer);
         Typed result;
-        for (KeyText key = buffer.read(); !key.empty(); key = buffer.read()) {
-            result.push_back(key);
+        for (const Keystroke keystroke : host_->collectTyped()) {
+            result.emplace_back(keystroke);
         }
         return result;
     }

@@ -1,6 +1,8 @@
 #include "soak/checked_run.hpp"
 
+#include "platform/clock.hpp"
 #include "platform/fatal_error.hpp"
+#include "world/game.hpp"
 
 namespace zemrak::soak {
 
@@ -49,26 +51,16 @@ std::string timeOfDay(long long hundredths) {
 
 CheckedRun::CheckedRun(long long startHundredths)
     : startHundredths_(startHundredths),
-      session_(startHundredths, KeyScript{}),
-      checker_(session_.host().now()) {
-    try {
-        session_.startUp();
-    } catch (const FatalError& error) {
-        fail(error.what());
-    }
-    session_.host().takeTones();
-    failOn(brokenStateRules(session_.state()));
+      machine_(startTimeUnits(startHundredths)),
+      checker_(machine_.now()) {
+    failOn(brokenStateRules(machine_.state()));
 }
 
 void CheckedRun::frame(std::span<const Keystroke> typed) {
-    // Typed straight into the buffer before the frame collects its (scripted, here none) keys:
-    // the same order the replay tool gives a script line of this frame.
-    KeyboardBuffer& keyboard = session_.game().platform.keyboard;
     for (const Keystroke& keystroke : typed) {
         typed_.push_back({frames_ + 1, keystroke});
-        keyboard.push(keystroke);
     }
-    if (runCheckedFrame()) {
+    if (runCheckedFrame(typed)) {
         fail("the frame read Esc, which was never typed");
     }
 }
@@ -79,32 +71,29 @@ void CheckedRun::finish() {
     }
     const Keystroke escape = Keystroke::character(keys::escape);
     typed_.push_back({frames_ + 1, escape});
-    session_.game().platform.keyboard.push(escape);
-    if (!runCheckedFrame()) {
+    if (!runCheckedFrame(std::span(&escape, 1))) {
         fail("Esc typed into an empty keyboard buffer did not end the loop");
     }
     try {
-        session_.closeGame();
+        const StepReport& exit = machine_.close();
+        failOn(checker_.afterExit(exit.end, exit.tones));
     } catch (const FatalError& error) {
         fail(error.what());
     }
-    failOn(checker_.afterExit(session_.host().now(), session_.host().takeTones()));
-    if (session_.game().platform.keyboard.pending() != 0) {
+    if (machine_.game().platform.keyboard.pending() != 0) {
         fail("keystrokes are still waiting after the exit sequence");
     }
 }
 
-bool CheckedRun::runCheckedFrame() {
+bool CheckedRun::runCheckedFrame(std::span<const Keystroke> typed) {
     ++frames_;
-    bool escape = false;
     try {
-        escape = session_.runFrame();
+        const StepReport& step = machine_.step(typed);
+        failOn(checker_.afterFrame(machine_.state(), machine_.now(), step.tones));
+        return step.escape;
     } catch (const FatalError& error) {
         fail(error.what());
     }
-    failOn(
-        checker_.afterFrame(session_.state(), session_.host().now(), session_.host().takeTones()));
-    return escape;
 }
 
 std::string CheckedRun::keyScript() const {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/replay_session.hpp"
+#include "machine/machine.hpp"
 #include "soak/invariants.hpp"
 
 namespace zemrak::soak {
@@ -29,8 +29,8 @@ public:
     // loop, and the exit sequence; throws RunFailure.
     void finish();
 
-    const GameState& state() { return session_.state(); }
-    TimeUnits now() { return session_.host().now(); }
+    const GameState& state() { return machine_.state(); }
+    TimeUnits now() { return machine_.now(); }
     long long frames() const { return frames_; }
     // Everything typed so far as a key script that replays this run.
     std::string keyScript() const;
@@ -42,13 +42,13 @@ private:
         Keystroke keystroke;
     };
 
-    // Runs the frame with the keystrokes already typed; true when it read Esc.
-    bool runCheckedFrame();
+    // Runs the frame with these keystrokes typed; true when it read Esc.
+    bool runCheckedFrame(std::span<const Keystroke> typed);
     [[noreturn]] void fail(const std::string& what) const;
     void failOn(const std::vector<std::string>& broken) const;
 
     long long startHundredths_;
-    ReplaySession session_;
+    Machine machine_;
     InvariantChecker checker_;
     long long frames_ = 0;
     std::vector<TypedKey> typed_;

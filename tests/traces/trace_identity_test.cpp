@@ -20,10 +20,12 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/replay_session.hpp"
+#include "machine/machine.hpp"
 #include "machine/trace.hpp"
+#include "platform/clock.hpp"
 #include "soak/pilot.hpp"
 #include "soak/random_typing.hpp"
+#include "world/game.hpp"
 
 namespace zemrak {
 namespace {
@@ -66,7 +68,7 @@ constexpr long long hours(long long h) {
 }
 
 RunRecord play(const RunPlan& plan) {
-    ReplaySession session(plan.startHundredths, KeyScript{});
+    Machine machine(startTimeUnits(plan.startHundredths));
     soak::RandomTyping typing(plan.typingSeed, plan.keysPerFrame);
     TraceHash hash;
     RunRecord record;
@@ -74,43 +76,38 @@ RunRecord play(const RunPlan& plan) {
         hash.add(line);
         hash.add("\n");
     };
-    const auto day = [&session] { return session.host().now() / unitsPerTick / ticksPerDay; };
+    const auto day = [&machine] { return machine.now() / unitsPerTick / ticksPerDay; };
     const TimeUnits startDay = day();
 
-    session.startUp();
-    addLine(frameTraceLine(0, session.game(), session.host().takeTones()));
-    KeyboardBuffer& keyboard = session.game().platform.keyboard;
+    addLine(frameTraceLine(0, machine.game(), {}));
+    const KeyboardBuffer& keyboard = machine.game().platform.keyboard;
     for (long long frame = 1;; ++frame) {
-        // Typed straight into the buffer, as a script line of this frame would be. Past the
-        // planned frames nothing is typed until the buffer has drained; then Esc ends the run.
+        // Past the planned frames nothing is typed until the buffer has drained; then Esc ends
+        // the run.
         std::vector<Keystroke> typed;
         if (frame <= plan.frames) {
             typed = typing.nextFrame();
             if (plan.piloted) {
-                if (const std::optional<Keystroke> key = soak::pilotKey(session.state())) {
+                if (const std::optional<Keystroke> key = soak::pilotKey(machine.state())) {
                     typed.push_back(*key);
                 }
             }
         } else if (keyboard.pending() == 0) {
             typed = {Keystroke::character(keys::escape)};
         }
-        for (const Keystroke& keystroke : typed) {
-            keyboard.push(keystroke);
-        }
-        const bool escape = session.runFrame();
-        addLine(frameTraceLine(frame, session.game(), session.host().takeTones()));
-        record.endingFrames += session.state().endingActive == 1 ? 1 : 0;
+        const StepReport& step = machine.step(typed);
+        addLine(frameTraceLine(frame, machine.game(), step.tones));
+        record.endingFrames += machine.state().endingActive == 1 ? 1 : 0;
         if (frame % checkpointFrames == 0 &&
             static_cast<std::size_t>(frame / checkpointFrames) <= checkpointCount) {
             record.checkpoints[static_cast<std::size_t>(frame / checkpointFrames) - 1] =
                 hash.value();
         }
-        if (escape) {
+        if (step.escape) {
             break;
         }
     }
-    session.closeGame();
-    addLine(exitTraceLine(session.game(), session.host().takeTones()));
+    addLine(exitTraceLine(machine.game(), machine.close().tones));
     record.whole = hash.value();
     record.crossedMidnight = day() != startDay;
     return record;

@@ -20,7 +20,6 @@
 #include "hosts/sdl/watch.hpp"
 #include "hosts/shared/state_folder.hpp"
 #include "hosts/shared/time_of_day.hpp"
-#include "machine/live_game.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/fatal_report.hpp"
 #include "world/game.hpp"
@@ -115,12 +114,11 @@ int play(const GameOptions& options) {
     const std::unique_ptr<AudioOutput> audio = options.mute ? nullptr : AudioOutput::open(clock);
     SdlHost host(*window->video, audio.get(), clock);
     host.record(files->recording(), "zemrak " ZEMRAK_VERSION, recordingDate(localTimeNow()));
-    const auto game = std::make_unique<Game>(host);
     int status = EXIT_SUCCESS;
     try {
-        playLive(*game, host, files->trace());
+        host.play(files->trace());
     } catch (const FatalError& error) {
-        reportOnScreen(*game, host, error);
+        reportOnScreen(host.machine().game(), host, error);
         status = exitFailure;
     }
     host.finishSound();

@@ -1,11 +1,9 @@
-#include <memory>
 #include <optional>
 
 #include "hosts/shared/time_of_day.hpp"
 #include "hosts/web/page_bridge.hpp"
 #include "hosts/web/page_lines.hpp"
 #include "hosts/web/web_host.hpp"
-#include "machine/live_game.hpp"
 #include "machine/recording_writer.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/fatal_report.hpp"
@@ -34,14 +32,13 @@ void play() {
     const std::tm local = localTimeNow();
     zemrak_session_began(recordingFileName(local).c_str());
     host.record(recording, "zemrak " ZEMRAK_VERSION " in the browser", recordingDate(local));
-    const auto game = std::make_unique<Game>(host);
     try {
-        playLive(*game, host, trace ? &*trace : nullptr, [](const Game& played) {
-            const GameState& s = played.state;
+        host.play(trace ? &*trace : nullptr, [](const Machine& played) {
+            const GameState& s = played.state();
             zemrak_note_frame(s.onTitle, s.shipX, s.shipY);
         });
     } catch (const FatalError& error) {
-        reportOnScreen(*game, host, error);
+        reportOnScreen(host.machine().game(), host, error);
     }
     host.finishSound();
 }
