@@ -40,6 +40,7 @@ struct TracedFrame {
     std::int64_t time = 0;  // when the line was written: the next frame starts there
     std::optional<std::int64_t> lastToneStart;
     std::uint64_t screen = 0;
+    std::int64_t rng = 0;
     bool exit = false;
 };
 
@@ -54,6 +55,7 @@ std::vector<TracedFrame> readTrace(const std::string& text) {
         TracedFrame frame;
         frame.exit = line.starts_with("{\"exit\"");
         frame.time = numberAfter(line, "time");
+        frame.rng = numberAfter(line, "rng");
         const std::size_t tones = line.find("\"tones\":[") + 9;
         const std::size_t end = line.find("]]", tones);
         if (line[tones] == '[') {
@@ -214,37 +216,42 @@ TEST(LibretroCore, EveryCallShowsOnePictureAndSoundsEightHundredSamples) {
     EXPECT_TRUE(sounded);
 }
 
-// What run-ahead and rewind rely on: a state saved, two calls, the state loaded and the same two
-// calls give the same pictures and sound, wherever the session stands, a held key repeating,
-// tones sounding, the exit cue playing; and the state's size never changes.
+// What run-ahead and rewind rely on: a state saved, two calls run, the state loaded and the same
+// two calls give the pictures and the sound of a session never interrupted, wherever it stands:
+// a page due later, a held key repeating, keys waiting for the next frame, tones sounding, the
+// exit cue playing. And the state's size never changes.
 TEST(LibretroCore, LoadingAStateGivesTheSameCallsAgain) {
+    constexpr int calls = 300;
+    const auto pad = [](int call) {
+        return call == 250 ? hold({RETRO_DEVICE_ID_JOYPAD_SELECT}) : playedPad(call);
+    };
+    std::vector<TestFrontend::Call> uninterrupted(calls + 3);
+    {
+        TestFrontend frontend(atNoon);
+        for (int call = 1; call <= calls + 2; ++call) {
+            frontend.run(pad(call));
+            uninterrupted[call] = frontend.last();
+        }
+        EXPECT_TRUE(frontend.shutdownAsked) << "Select at call 250 ends the game";
+    }
     TestFrontend frontend(atNoon);
     const std::size_t size = frontend.core().serializeSize();
-    const auto twoCalls = [&frontend](int call) {
-        std::vector<TestFrontend::Call> calls;
-        for (int i = 1; i <= 2; ++i) {
-            frontend.run(playedPad(call + i));
-            calls.push_back(frontend.last());
-        }
-        return calls;
+    const auto expectCall = [&](int call) {
+        frontend.run(pad(call));
+        ASSERT_EQ(frontend.last().colours, uninterrupted[call].colours) << "call " << call;
+        ASSERT_EQ(frontend.last().samples, uninterrupted[call].samples) << "call " << call;
     };
-    int checked = 0;
-    for (int call = 0; call < 300; ++call) {
+    for (int call = 0; call < calls; ++call) {
         const std::vector<std::uint8_t> state = frontend.save();
         ASSERT_EQ(frontend.core().serializeSize(), size);
-        const auto first = twoCalls(call);
-        ASSERT_TRUE(frontend.load(state)) << "call " << call;
-        const auto again = twoCalls(call);
-        for (int i = 0; i < 2; ++i) {
-            ASSERT_EQ(again[i].colours, first[i].colours) << "call " << call + i + 1;
-            ASSERT_EQ(again[i].samples, first[i].samples) << "call " << call + i + 1;
+        ASSERT_EQ(state.size(), size);
+        for (int again = 0; again < 2; ++again) {
+            expectCall(call + 1);
+            expectCall(call + 2);
+            ASSERT_TRUE(frontend.load(state)) << "call " << call;
         }
-        ASSERT_TRUE(frontend.load(state));
-        frontend.run(call == 250 ? hold({RETRO_DEVICE_ID_JOYPAD_SELECT}) : playedPad(call + 1));
-        ++checked;
+        expectCall(call + 1);
     }
-    EXPECT_TRUE(frontend.shutdownAsked) << "Select at call 251 ends the game";
-    EXPECT_EQ(checked, 300);
 }
 
 // Every picture the core showed is the replay tool's picture of the frame shown at that moment,
@@ -276,10 +283,57 @@ TEST(LibretroCore, TheRecordingReplaysToThePicturesShown) {
     ASSERT_EQ(replay.status, 0) << replay.errors;
     const std::vector<TracedFrame> trace = readTrace(replay.output);
     ASSERT_GT(trace.size(), 30U);
+    // It ends with the generator check of the last frame the core ran: the last one due by the
+    // last call.
+    std::size_t lastFrame = 0;
+    while (trace[lastFrame].time <= noonUnits + unitsAfter(260)) {
+        ++lastFrame;
+    }
+    std::ifstream file(recording);
+    std::string line;
+    std::string lastLine;
+    while (std::getline(file, line)) {
+        lastLine = line;
+    }
+    EXPECT_EQ(lastLine, std::to_string(lastFrame) + " rng:" + std::to_string(trace[lastFrame].rng));
     for (const auto& [call, hash] : shown) {
         const std::size_t frame = shownFrame(trace, noonUnits, call);
         ASSERT_EQ(hash, trace[frame].screen) << "call " << call << ", frame " << frame;
     }
+}
+
+// Going on from a state of another session ends the recording there, with a note, and what it
+// holds still replays.
+TEST(LibretroCore, AStateOfAnotherSessionEndsTheRecording) {
+    std::vector<std::uint8_t> otherSession;
+    {
+        TestFrontend frontend(atNoon);
+        frontend.runCalls(20);
+        frontend.runCalls(2, hold({RETRO_DEVICE_ID_JOYPAD_START}));
+        frontend.runCalls(60, hold({RETRO_DEVICE_ID_JOYPAD_DOWN}));
+        otherSession = frontend.save();
+    }
+    const TemporaryFolder folder;
+    {
+        TestFrontend frontend(recordedAtNoon(), folder.path());
+        frontend.runCalls(120, hold({RETRO_DEVICE_ID_JOYPAD_START}));
+        ASSERT_TRUE(frontend.load(otherSession));
+        frontend.runCalls(60, hold({RETRO_DEVICE_ID_JOYPAD_UP}));
+    }
+    const std::filesystem::path recording = onlyFile(folder.path());
+    std::ifstream file(recording);
+    std::string line;
+    std::string lastLine;
+    while (std::getline(file, line)) {
+        lastLine = line;
+    }
+    EXPECT_EQ(lastLine,
+              "# the session went on from a save state of another session: the recording ends "
+              "here");
+    ToolRun run;
+    run.args = {"--trace", "-", recording.string()};
+    const ToolResult replay = runTool(run, folder.path(), folder.path());
+    EXPECT_EQ(replay.status, 0) << replay.errors;
 }
 
 // A recording never replaces a file: a second session started within the same second takes
@@ -412,7 +466,9 @@ TEST(LibretroCore, PadAndKeyboardTypeThePcKeys) {
         {"Shift a",     [](auto& f) { key(f, RETROK_a, 'A', RETROKMOD_SHIFT); },         {"'A'"}},
         {"space",       [](auto& f) { key(f, RETROK_SPACE, ' '); },                      {"space"}},
         {"F1",          [](auto& f) { key(f, RETROK_F1, 0); },                           {"ext:59"}},
-        {"e acute typed alone", [](auto& f) { key(f, RETROK_UNKNOWN, U'\u00e9'); },      {"char:130"}},
+        // Text that comes without a key, as a frontend hands over the second character of a key
+        // that types two: a key going down, and no key up to follow.
+        {"e acute typed alone", [](auto& f) { f.keyEvent(true, RETROK_UNKNOWN, U'\u00e9'); f.run(); }, {"char:130"}},
         {"Shift alone", [](auto& f) { key(f, RETROK_LSHIFT, 0, RETROKMOD_SHIFT); },      {}},
     };
     // clang-format on
@@ -423,7 +479,8 @@ TEST(LibretroCore, PadAndKeyboardTypeThePcKeys) {
                 TestFrontend frontend(recordedAtNoon(), folder.path(), bitmasks);
                 frontend.runCalls(5);
                 typing.type(frontend);
-                frontend.runCalls(20);
+                // Longer than the repeat's delay: a key let go repeats nothing.
+                frontend.runCalls(40);
             }
             EXPECT_EQ(typedWords(onlyFile(folder.path())), typing.words)
                 << typing.what << (bitmasks ? "" : ", the buttons read one by one");
