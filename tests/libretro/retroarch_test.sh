@@ -12,7 +12,7 @@ INFO=${2:?usage: retroarch_test.sh CORE INFO REPLAY}
 REPLAY=${3:?usage: retroarch_test.sh CORE INFO REPLAY}
 MODEL=$(dirname "$0")/frontend_model.py
 PYTHON=/usr/bin/python3
-for tool in retroarch compare "$PYTHON"; do
+for tool in retroarch compare convert "$PYTHON"; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 OUT=$(mktemp -d)
@@ -75,9 +75,14 @@ expect_frame() {
         "$script" || fail "zemrak-replay failed on $script"
     shown=$("$PYTHON" "$MODEL" shown "$OUT/$name.trace" "$frames" 12:00:00) ||
         fail "the model failed on $name"
-    [ "$shown" -gt 0 ] || fail "$name: no frame is on the screen yet after $frames frames"
-    same_picture "$OUT/$name.png" "$(printf '%s/frame-%06d.png' "$OUT/$name.frames" "$shown")" ||
-        fail "$name: the screenshot after $frames frames is not frame $shown of the replay"
+    if [ "$shown" -eq 0 ]; then
+        # Before the first frame's page is shown, the screen is what start-up leaves: black.
+        same_picture "$OUT/$name.png" "$OUT/black.png" ||
+            fail "$name: the screenshot after $frames frames is not the black screen of start-up"
+    else
+        same_picture "$OUT/$name.png" "$(printf '%s/frame-%06d.png' "$OUT/$name.frames" "$shown")" ||
+            fail "$name: the screenshot after $frames frames is not frame $shown of the replay"
+    fi
 }
 
 # Compares the colours of two pictures, pixel for pixel.
@@ -112,9 +117,10 @@ PY
 }
 
 : >"$OUT/nothing.keys"
+convert -size 320x200 xc:black "$OUT/black.png"
 # Without input: the start-up's black screen gives way to the title only once the title's first
 # frame, whose chime holds it, has shown its page.
-for frames in 9 30 101; do
+for frames in 5 9 30 101; do
     retroarch_run "plain-$frames" $frames
     expect_frame "plain-$frames" $frames "$OUT/nothing.keys"
 done
