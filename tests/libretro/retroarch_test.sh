@@ -12,9 +12,15 @@ INFO=${2:?usage: retroarch_test.sh CORE INFO REPLAY}
 REPLAY=${3:?usage: retroarch_test.sh CORE INFO REPLAY}
 MODEL=$(dirname "$0")/frontend_model.py
 PYTHON=/usr/bin/python3
-for tool in retroarch compare convert "$PYTHON"; do
+for tool in retroarch compare convert readelf "$PYTHON"; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+# A core built with the sanitizers needs their runtime loaded before everything else, which
+# RetroArch is not.
+if readelf -d "$CORE" | grep -q 'NEEDED.*lib[at]san'; then
+    echo "skipped: the core is built with the sanitizers, which RetroArch cannot load"
+    exit 77
+fi
 OUT=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$OUT"' EXIT
 fail() {
