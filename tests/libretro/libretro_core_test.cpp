@@ -216,6 +216,25 @@ TEST(LibretroCore, EveryCallShowsOnePictureAndSoundsEightHundredSamples) {
     EXPECT_TRUE(sounded);
 }
 
+// A frontend without XRGB8888 gets the same pictures in RGB565.
+TEST(LibretroCore, ShowsTheSamePicturesInRgb565) {
+    std::vector<std::vector<std::uint8_t>> wide;
+    {
+        TestFrontend frontend(atNoon);
+        for (int call = 1; call <= 120; ++call) {
+            frontend.run(playedPad(call));
+            wide.push_back(frontend.last().colours);
+        }
+    }
+    TestFrontend frontend(atNoon, std::nullopt, {.xrgb8888 = false});
+    EXPECT_EQ(frontend.pixelFormat, RETRO_PIXEL_FORMAT_RGB565);
+    for (int call = 1; call <= 120; ++call) {
+        frontend.run(playedPad(call));
+        ASSERT_EQ(frontend.last().pitch, 320U * 2);
+        ASSERT_EQ(frontend.last().colours, wide[call - 1]) << "call " << call;
+    }
+}
+
 // What run-ahead and rewind rely on: a state saved, two calls run, the state loaded and the same
 // two calls give the pictures and the sound of a session never interrupted, wherever it stands:
 // a page due later, a held key repeating, keys waiting for the next frame, tones sounding, the
@@ -363,6 +382,20 @@ void putLe32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t val
     }
 }
 
+std::uint64_t getLe64(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) {
+        value = value << 8 | bytes[at + i];
+    }
+    return value;
+}
+
+void putLe64(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
 // A damaged state, or one that is not of this version, is refused, and the session goes on as
 // if nothing had been tried.
 TEST(LibretroCore, RefusesDamagedAndForeignStates) {
@@ -404,6 +437,16 @@ TEST(LibretroCore, RefusesDamagedAndForeignStates) {
     damages.push_back({"an impossible sound, checksum right", damaged([size](auto& b) {
                            // The count of tones waiting, past its 64 slots.
                            b[16 + 8 + 8 + 32000 + 1 + 8 + 1 + 30 + 1 + 4 + 1 + 1 + 8 + 8 + 2] = 200;
+                           putLe32(b, size - 4, crcOf(b, size - 4));
+                       })});
+    // The call count, right after the header, and the sound's position with it, 256 calls on:
+    // a clock that the game's time is behind, which no call leaves.
+    damages.push_back({"a later clock, checksum right", damaged([size](auto& b) {
+                           constexpr std::size_t calls = 16;
+                           constexpr std::size_t soundPosition =
+                               16 + 8 + 8 + 32000 + 9 + 31 + 23 + 2 + 1 + 64 * 20 + 8 * 3;
+                           putLe64(b, calls, getLe64(b, calls) + 256);
+                           putLe64(b, soundPosition, getLe64(b, soundPosition) + 256 * 800);
                            putLe32(b, size - 4, crcOf(b, size - 4));
                        })});
     damages.push_back({"noise", std::vector<std::uint8_t>(size, 0x5A)});
@@ -476,7 +519,7 @@ TEST(LibretroCore, PadAndKeyboardTypeThePcKeys) {
         for (const Typing& typing : cases) {
             const TemporaryFolder folder;
             {
-                TestFrontend frontend(recordedAtNoon(), folder.path(), bitmasks);
+                TestFrontend frontend(recordedAtNoon(), folder.path(), {.bitmasks = bitmasks});
                 frontend.runCalls(5);
                 typing.type(frontend);
                 // Longer than the repeat's delay: a key let go repeats nothing.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -71,7 +72,8 @@ struct Callbacks {
                 return true;
             case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
                 f.pixelFormat = *static_cast<const retro_pixel_format*>(data);
-                return *f.pixelFormat == RETRO_PIXEL_FORMAT_XRGB8888;
+                return *f.pixelFormat == (f.offers.xrgb8888 ? RETRO_PIXEL_FORMAT_XRGB8888
+                                                            : RETRO_PIXEL_FORMAT_RGB565);
             case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
                 for (auto* d = static_cast<const retro_input_descriptor*>(data);
                      d->description != nullptr; ++d) {
@@ -89,7 +91,7 @@ struct Callbacks {
                 static_cast<retro_log_callback*>(data)->log = logLine;
                 return true;
             case RETRO_ENVIRONMENT_GET_INPUT_BITMASKS:
-                return f.bitmasks;
+                return f.offers.bitmasks;
             case RETRO_ENVIRONMENT_SHUTDOWN:
                 f.shutdownAsked = true;
                 return true;
@@ -108,14 +110,22 @@ struct Callbacks {
         call.height = height;
         call.pitch = pitch;
         call.colours.assign(std::size_t{width} * height, 0xFF);
+        const bool wide = current->pixelFormat == RETRO_PIXEL_FORMAT_XRGB8888;
         for (unsigned y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(
-                static_cast<const std::uint8_t*>(data) + y * pitch);
+            const std::uint8_t* row = static_cast<const std::uint8_t*>(data) + y * pitch;
             for (unsigned x = 0; x < width; ++x) {
-                const auto colour =
-                    std::find(screenColours.begin(), screenColours.end(), row[x] & 0xFFFFFF);
-                call.colours[y * width + x] =
-                    static_cast<std::uint8_t>(colour - screenColours.begin());
+                std::uint32_t pixel = 0;
+                if (wide) {
+                    std::memcpy(&pixel, row + 4 * x, 4);
+                    pixel &= 0xFFFFFF;
+                } else {
+                    std::uint16_t narrow = 0;
+                    std::memcpy(&narrow, row + 2 * x, 2);
+                    pixel = narrow;
+                }
+                const auto& colours = wide ? screenColours : screenColours565;
+                const auto colour = std::find(colours.begin(), colours.end(), pixel);
+                call.colours[y * width + x] = static_cast<std::uint8_t>(colour - colours.begin());
             }
         }
     }
@@ -142,7 +152,7 @@ struct Callbacks {
             return 0;
         }
         if (device == RETRO_DEVICE_JOYPAD && id == RETRO_DEVICE_ID_JOYPAD_MASK) {
-            if (!f.bitmasks) {
+            if (!f.offers.bitmasks) {
                 throw std::logic_error("the core asks for a bitmask the frontend has not offered");
             }
             int mask = 0;
@@ -163,8 +173,8 @@ struct Callbacks {
 };
 
 TestFrontend::TestFrontend(std::map<std::string, std::string> options,
-                           std::optional<std::filesystem::path> saveFolder, bool bitmasks)
-    : bitmasks(bitmasks),
+                           std::optional<std::filesystem::path> saveFolder, FrontendOffers offers)
+    : offers(offers),
       core_(std::make_unique<Core>()),
       options_(std::move(options)),
       saveFolder_(saveFolder ? saveFolder->string() : "") {

@@ -20,16 +20,22 @@ struct PadHold {
     int stickY = 0;
 };
 
+// What a frontend offers: all the pad's buttons in one call, and XRGB8888 pixels, as RetroArch
+// does; or only buttons one by one, and only RGB565.
+struct FrontendOffers {
+    bool bitmasks = true;
+    bool xrgb8888 = true;
+};
+
 // A frontend of our own, as small as one can be: it loads the built core with dlopen and calls
 // it as RetroArch does, taking every picture and every sample it hands over. The core keeps its
 // state in the library, so one frontend at a time.
 class TestFrontend {
 public:
-    // Loads the core with these core options and starts its content-less game. The frontend
-    // hands over the pad's buttons in one call, like RetroArch, or only one by one.
+    // Loads the core with these core options and starts its content-less game.
     explicit TestFrontend(std::map<std::string, std::string> options = {},
                           std::optional<std::filesystem::path> saveFolder = std::nullopt,
-                          bool bitmasks = true);
+                          FrontendOffers offers = {});
     ~TestFrontend();
     TestFrontend(const TestFrontend&) = delete;
     TestFrontend& operator=(const TestFrontend&) = delete;
@@ -56,7 +62,7 @@ public:
         int inputStateCalls = 0;
     };
     const Call& last() const { return last_; }
-    const bool bitmasks;
+    const FrontendOffers offers;
     // The environment calls the core made, by number, with what it gave.
     std::map<unsigned, int> environmentCalls;
     std::vector<std::pair<std::string, std::string>> declaredOptions;
@@ -115,5 +121,9 @@ struct TestFrontend::Core {
 inline constexpr std::array<std::uint32_t, 16> screenColours{
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// The same in RGB565, each component's top bits: 0x55 -> 01010 / 010101, 0xAA -> 10101 / 101010.
+inline constexpr std::array<std::uint32_t, 16> screenColours565{
+    0x0000, 0x0015, 0x0540, 0x0555, 0xA800, 0xA815, 0xAAA0, 0xAD55,
+    0x52AA, 0x52BF, 0x57EA, 0x57FF, 0xFAAA, 0xFABF, 0xFFEA, 0xFFFF};
 
 }  // namespace zemrak::testing

@@ -17,6 +17,8 @@ namespace {
 // The keystrokes a frame is given beyond the room in the keyboard buffer are lost there
 // anyway, so no more are kept for it: the state has room for this many.
 constexpr std::size_t keptKeystrokes = KeyboardBuffer::capacity;
+// A session starts at a time of day.
+constexpr TimeUnits latestStart = ticksPerDay * unitsPerTick;
 
 void keep(std::vector<Keystroke>& kept, const std::vector<Keystroke>& typed) {
     for (const Keystroke keystroke : typed) {
@@ -110,7 +112,7 @@ void CoreSession::runDueSteps(TimeUnits clock, Typematic::Time keyTime) {
         // the frame that read Esc.
         while (!machine_.closed() && machine_.now() <= clock) {
             if (machine_.loopEnded()) {
-                sound(machine_.close().tones);
+                addTones(machine_.close().tones);
             } else {
                 runFrame(clock, keyTime);
             }
@@ -131,7 +133,7 @@ void CoreSession::runFrame(TimeUnits clock, Typematic::Time keyTime) {
         recording_->frameStarted(machine_.frame() + 1, keys);
     }
     const StepReport& report = machine_.step(keys);
-    sound(report.tones);
+    addTones(report.tones);
     if (report.shownAt) {
         if (*report.shownAt <= clock) {
             screen_ = machine_.shownPage();
@@ -146,7 +148,7 @@ void CoreSession::runFrame(TimeUnits clock, Typematic::Time keyTime) {
     }
 }
 
-void CoreSession::sound(const std::vector<ToneStart>& tones) {
+void CoreSession::addTones(const std::vector<ToneStart>& tones) {
     // Sample 0 sounds at the session's start.
     for (ToneStart tone : tones) {
         tone.start -= start_;
@@ -166,15 +168,31 @@ std::optional<SessionState> CoreSession::save() const {
 }
 
 void CoreSession::load(const SessionState& state) {
-    ToneSynth synth(soundSampleRateHz);
     RetroPad pad;
     const bool repeatPossible =
         !state.repeat || (state.repeat->repeats >= 0 && state.repeat->pressedAt.count() >= 0);
-    if (state.calls < 0 || state.typedKeys.size() > keptKeystrokes || !repeatPossible ||
-        !synth.resume(state.sound) || !pad.resume(state.padHeld)) {
+    // The sound has been rendered for every call, and the start is a time of day: this keeps
+    // the clock far from overflowing.
+    const bool timesPossible = state.calls >= 0 && state.start >= 0 && state.start < latestStart &&
+                               state.sound.position == state.calls * samplesPerCall;
+    if (!timesPossible || state.typedKeys.size() > keptKeystrokes || !repeatPossible ||
+        !pad.resume(state.padHeld)) {
         throw SaveStateError("not a save state of this version: the core's part is damaged");
     }
     Machine machine = Machine::fromSaveState(state.machine);
+    // Every call ends with the frames due run, so the game's time is never behind the clock
+    // (until the game has ended), and a page still to come comes between the two.
+    const TimeUnits clock = state.start + unitsAfterCalls(state.calls);
+    const bool pageDuePossible =
+        !state.pageDueAt || (*state.pageDueAt > clock && *state.pageDueAt <= machine.now());
+    if ((!machine.closed() && machine.now() < clock) || !pageDuePossible) {
+        throw SaveStateError(
+            "not a save state of this version: the game's time and the core's clock disagree");
+    }
+    // The last check, as the synthesiser takes the sound only when it is sound.
+    if (!synth_.resume(state.sound)) {
+        throw SaveStateError("not a save state of this version: its sound is damaged");
+    }
     machine_ = std::move(machine);
     calls_ = state.calls;
     start_ = state.start;
@@ -183,7 +201,6 @@ void CoreSession::load(const SessionState& state) {
     typedKeys_ = state.typedKeys;
     keyboard_.resume(state.repeat);
     pad_ = pad;
-    synth_ = std::move(synth);
     failure_.reset();
     failureAcknowledged_ = false;
     if (recording_ != nullptr && !recording_->ended()) {

@@ -79,7 +79,7 @@ private:
     void type(const KeyEvent& key, Typematic::Time now);
     void runDueSteps(TimeUnits clock, Typematic::Time keyTime);
     void runFrame(TimeUnits clock, Typematic::Time keyTime);
-    void sound(const std::vector<ToneStart>& tones);
+    void addTones(const std::vector<ToneStart>& tones);
 
     Machine machine_;
     SessionRecording* recording_ = nullptr;

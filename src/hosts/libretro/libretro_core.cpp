@@ -3,7 +3,7 @@
 // in the only state at namespace scope that the program has.
 #include <libretro.h>
 
-#include <cstdarg>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -117,12 +117,20 @@ protected:
 LogBuffer logBuffer;
 std::ostream logStream(&logBuffer);
 
-constexpr std::uint32_t xrgb(Rgb colour) {
-    return std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 | colour.b;
+// The 16 colours in the two pixel formats.
+template <typename Pixel, typename Convert>
+constexpr std::array<Pixel, 16> pixelsOf(Convert convert) {
+    std::array<Pixel, 16> pixels{};
+    for (std::size_t colour = 0; colour < pixels.size(); ++colour) {
+        pixels[colour] = convert(egaPalette[colour]);
+    }
+    return pixels;
 }
-constexpr std::uint16_t rgb565(Rgb colour) {
-    return static_cast<std::uint16_t>((colour.r >> 3) << 11 | (colour.g >> 2) << 5 | colour.b >> 3);
-}
+constexpr auto xrgb8888Pixels = pixelsOf<std::uint32_t>(
+    [](Rgb c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; });
+constexpr auto rgb565Pixels = pixelsOf<std::uint16_t>([](Rgb c) {
+    return static_cast<std::uint16_t>((c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3);
+});
 
 retro_game_geometry geometry(bool wideAspect) {
     return {screenWidthPx, screenHeightPx, screenWidthPx, screenHeightPx,
@@ -219,13 +227,13 @@ void present(Loaded& game) {
     const Page& screen = game.session->screen();
     if (game.xrgb8888) {
         for (std::size_t i = 0; i < screen.size(); ++i) {
-            game.pixels32[i] = xrgb(egaPalette[screen[i] & 0x0F]);
+            game.pixels32[i] = xrgb8888Pixels[screen[i] & 0x0F];
         }
         frontend.video(game.pixels32.data(), screenWidthPx, screenHeightPx,
                        screenWidthPx * sizeof(std::uint32_t));
     } else {
         for (std::size_t i = 0; i < screen.size(); ++i) {
-            game.pixels16[i] = rgb565(egaPalette[screen[i] & 0x0F]);
+            game.pixels16[i] = rgb565Pixels[screen[i] & 0x0F];
         }
         frontend.video(game.pixels16.data(), screenWidthPx, screenHeightPx,
                        screenWidthPx * sizeof(std::uint16_t));

@@ -1,12 +1,13 @@
 #include "hosts/libretro/session_state.hpp"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <string>
 #include <string_view>
 
-#include "machine/crc32.hpp"
 #include "machine/save_state.hpp"
 
 namespace zemrak {
@@ -88,6 +89,11 @@ private:
     std::size_t at_ = 0;
 };
 
+// zlib's, for its speed: run-ahead saves and loads a state in every frame.
+std::uint32_t checksum(std::span<const std::uint8_t> bytes) {
+    return static_cast<std::uint32_t>(::crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
 constexpr std::size_t headerBytes = 8 + 4 + 4;
 constexpr std::size_t checksumBytes = 4;
 
@@ -160,7 +166,7 @@ bool encodeSessionState(const SessionState& state, std::span<std::uint8_t> out) 
     writeCore(w, state);
     w.raw(state.machine);
     const std::size_t checked = w.at();
-    w.u32(crc32(out.first(checked)));
+    w.u32(checksum(out.first(checked)));
     return true;
 }
 
@@ -181,8 +187,8 @@ SessionState decodeSessionState(std::span<const std::uint8_t> bytes) {
     if (r.u32() != sessionStateBytes()) {
         refuse("its size field is wrong");
     }
-    Reader checksum(bytes.last(4));
-    if (checksum.u32() != crc32(bytes.first(bytes.size() - 4))) {
+    Reader stored(bytes.last(checksumBytes));
+    if (stored.u32() != checksum(bytes.first(bytes.size() - checksumBytes))) {
         refuse("its checksum is wrong");
     }
 
