@@ -292,7 +292,7 @@ std::vector<std::uint8_t> encodeSaveState(const Game& game, TimeUnits now, RunPo
     const GameState& state = game.state;
     forEachFloat(state, [&](const float& value, Reach, const char*) { out.f32(value); });
     out.byte(static_cast<std::uint32_t>(state.key.size()));
-    out.byte(state.key.size() > 0 ? state.key[0] : 0);
+    out.byte(!state.key.empty() ? state.key[0] : 0);
     out.byte(state.key.size() > 1 ? state.key[1] : 0);
 
     const Display& display = platform.display;
