@@ -19,6 +19,8 @@ TIMER_DIVISOR = 65536
 CALLS_PER_SECOND = 60
 REPEAT_DELAY_US = 500_000
 REPEATS_PER_SECOND = 30
+# The pad's keys in the order the core types those pressed in the same call.
+PAD_KEY_ORDER = ["up", "down", "left", "right", "enter", "esc"]
 KEY_OF_BUTTON = {"start": "enter", "a": "enter", "select": "esc", "up": "up", "down": "down",
                  "left": "left", "right": "right"}
 
@@ -93,17 +95,19 @@ def typed_keys(movie_path, calls):
         keys_now = {KEY_OF_BUTTON[button] for button in now_held}
         keys_before = {KEY_OF_BUTTON[button] for button in held}
         keys = []
-        if repeating and repeating[0] not in keys_now:
-            repeating = None
-        for key in sorted(keys_now - keys_before):
-            keys.append(key)
-            repeating, repeats = (key, call), 0
+        # The repeats due by now come first: a key let go or followed by another now still
+        # types the repeat that falls due at this very moment.
         if repeating:
             pressed_at = key_time_us(repeating[1])
             while (pressed_at + REPEAT_DELAY_US + repeats * 1_000_000 // REPEATS_PER_SECOND
                    <= key_time_us(call)):
                 keys.append(repeating[0])
                 repeats += 1
+            if repeating[0] not in keys_now:
+                repeating = None
+        for key in sorted(keys_now - keys_before, key=PAD_KEY_ORDER.index):
+            keys.append(key)
+            repeating, repeats = (key, call), 0
         if keys:
             typed[call] = keys
         held = now_held

@@ -68,7 +68,7 @@ retroarch_run() {
         timeout 60 retroarch "${args[@]}" >"$OUT/$name.out" 2>&1) ||
         fail "retroarch ($name) ended with status $?: $(tail -5 "$OUT/$name.out")"
     [ -s "$OUT/$name.png" ] || fail "retroarch ($name) wrote no screenshot"
-    if grep -E -i 'lacks (deterministic|serialized) save state|zemrak_libretro: ' "$OUT/$name.log"; then
+    if grep -E -i 'lacks (deterministic|serialized) save state|\[libretro (WARN|ERROR)\]' "$OUT/$name.log"; then
         fail "retroarch ($name) complains about the core"
     fi
 }
@@ -166,4 +166,20 @@ same_picture "$OUT/steer-ahead-97.png" "$OUT/steer-99.png" ||
     fail "with run-ahead, the movie's screenshot after 97 frames is not the plain one after 99"
 same_picture "$OUT/steer-ahead-97.png" "$OUT/steer-175.png" && fail "the pictures do not change"
 
-echo "PASS: RetroArch shows the replay's frames, ahead and with rewind, and plays the movie"
+# The movie again, two frames ahead and recorded: the recording holds the keys the movie typed
+# at the frames that got them, and zemrak-replay replays it, its generator checks included.
+printf 'zemrak_start_time = "12:00:00"\nzemrak_record = "on"\n' >"$OUT/record-options.cfg"
+printf 'core_options_path = "%s"\n' "$OUT/record-options.cfg" >"$OUT/record.cfg"
+cat "$OUT/runahead.cfg" >>"$OUT/record.cfg"
+retroarch_run steer-recorded 175 "$OUT/record.cfg" "$OUT/steer.bsv"
+recording=("$OUT"/saves/zemrak-*.keys)
+[ ${#recording[@]} -eq 1 ] && [ -s "${recording[0]}" ] || fail "no recording in the save folder"
+"$REPLAY" --trace "$OUT/recorded.trace" "${recording[0]}" 2>"$OUT/recorded.err" ||
+    fail "zemrak-replay does not replay the recording: $(cat "$OUT/recorded.err")"
+last=$(grep -v '^#' "${recording[0]}" | tail -1)
+[[ $last =~ ^[0-9]+\ rng:[0-9]+$ ]] || fail "the recording does not end with a generator check: $last"
+grep -v -E '^#|at:|rng:' "${recording[0]}" >"$OUT/recorded.keys"
+awk -v last="${last%% *}" '$1 <= last' "$OUT/steer.keys" | cmp -s - "$OUT/recorded.keys" ||
+    fail "the recording's keys are not the movie's: $(diff "$OUT/steer.keys" "$OUT/recorded.keys")"
+
+echo "PASS: RetroArch shows the replay's frames, ahead and with rewind, plays the movie and records it"
