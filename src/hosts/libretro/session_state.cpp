@@ -43,11 +43,12 @@ public:
 
 private:
     void bytes(std::uint64_t value, int count) {
-        for (int i = 0; i < count; ++i, ++at_) {
-            if (!out_.empty()) {
-                out_[at_] = static_cast<std::uint8_t>(value >> (8 * i));
+        if (!out_.empty()) {
+            for (int i = 0; i < count; ++i) {
+                out_[at_ + i] = static_cast<std::uint8_t>(value >> (8 * i));
             }
         }
+        at_ += count;
     }
 
     std::span<std::uint8_t> out_;
