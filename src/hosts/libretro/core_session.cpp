@@ -1,6 +1,5 @@
 #include "hosts/libretro/core_session.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "hosts/libretro/retro_keys.hpp"
