@@ -165,6 +165,15 @@ retroarch_run steer-ahead-97 97 "$OUT/runahead.cfg" "$OUT/steer.bsv"
 same_picture "$OUT/steer-ahead-97.png" "$OUT/steer-99.png" ||
     fail "with run-ahead, the movie's screenshot after 97 frames is not the plain one after 99"
 same_picture "$OUT/steer-ahead-97.png" "$OUT/steer-175.png" && fail "the pictures do not change"
+# The same with run-ahead's second instance of the core, and the movie with rewind on.
+sed 's/run_ahead_secondary_instance = "false"/run_ahead_secondary_instance = "true"/' \
+    "$OUT/runahead.cfg" >"$OUT/second-instance.cfg"
+retroarch_run steer-second-97 97 "$OUT/second-instance.cfg" "$OUT/steer.bsv"
+same_picture "$OUT/steer-second-97.png" "$OUT/steer-99.png" ||
+    fail "with run-ahead's second instance, the screenshot after 97 frames is not the plain one after 99"
+retroarch_run steer-rewind-175 175 "$OUT/rewind.cfg" "$OUT/steer.bsv"
+same_picture "$OUT/steer-rewind-175.png" "$OUT/steer-175.png" ||
+    fail "with rewind on, the movie's screenshot after 175 frames is not the plain one"
 
 # The movie again, two frames ahead and recorded: the recording holds the keys the movie typed
 # at the frames that got them, and zemrak-replay replays it, its generator checks included.
