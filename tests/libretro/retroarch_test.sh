@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The core in Debian's RetroArch itself, headless: its screenshot after N frames must be the
 # replay tool's picture of the frame on the screen at that moment, worked out from the rules of
-# the frontend's clock (frontend_model.py), with no input, with an input movie that steers the
-# ship, with run-ahead (two frames ahead) and with rewind on; and RetroArch must not complain
-# about the core's save states.
-# Usage: retroarch_test.sh CORE INFO REPLAY. Exit 77 (skipped) when a needed tool is missing.
+# the frontend's clock (frontend_model.py), with no input and with an input movie that steers
+# the ship; run-ahead (two frames ahead, in one instance or two) must show the plain run's
+# picture two frames on, and rewind the plain run's; the session recorded with run-ahead on
+# must replay and hold the keys the movie typed; and RetroArch must not complain about the
+# core's save states.
+# Usage: retroarch_test.sh CORE INFO REPLAY (KEEP=1 keeps the test's folder, for a look after a
+# failure). Exit 77 (skipped) when a needed tool is missing.
 set -uo pipefail
 
 CORE=${1:?usage: retroarch_test.sh CORE INFO REPLAY}
