@@ -29,7 +29,7 @@ test-asan:
 play: build
 	build/release/zemrak
 
-# build/release/zemrak_VERSION_ARCH.deb
+# build/release/zemrak_VERSION_ARCH.deb, and libretro-zemrak_VERSION_ARCH.deb where the core is built
 package:
 	scripts/install-deps package
 	$(release_build)

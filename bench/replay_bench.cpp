@@ -8,8 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "machine/replay_session.hpp"
+#include "machine/key_script.hpp"
+#include "machine/machine.hpp"
 #include "machine/trace.hpp"
+#include "platform/clock.hpp"
 
 namespace zemrak::bench {
 namespace {
@@ -41,7 +43,8 @@ const KeyScript& randomScript() {
 
 template <bool withTrace>
 void replay(benchmark::State& state) {
-    std::optional<ReplaySession> session;
+    std::optional<Machine> machine;
+    std::optional<KeyScript::Cursor> keys;
     long long frame = 0;
     long long framesInSession = scriptFrames;
     for (auto _ : state) {
@@ -49,17 +52,18 @@ void replay(benchmark::State& state) {
         // outside the timing.
         if (framesInSession == scriptFrames) {
             state.PauseTiming();
-            session.emplace(noon, randomScript());
-            session->startUp();
+            machine.emplace(startTimeUnits(noon));
+            keys.emplace(randomScript());
             framesInSession = 0;
             state.ResumeTiming();
         }
-        benchmark::DoNotOptimize(session->runFrame());
         ++frame;
         ++framesInSession;
-        std::vector<ToneStart> tones = session->host().takeTones();
+        const StepReport& step = machine->step(keys->keysFor(framesInSession));
         if constexpr (withTrace) {
-            benchmark::DoNotOptimize(frameTraceLine(framesInSession, session->game(), tones));
+            benchmark::DoNotOptimize(frameTraceLine(framesInSession, machine->game(), step.tones));
+        } else {
+            benchmark::DoNotOptimize(step.escape);
         }
     }
     state.counters["frames/s"] =

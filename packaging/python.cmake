@@ -1,16 +1,15 @@
-# python3-zemrak: the Python module where Debian's python3 finds it. The files are installed
-# only as the component `python`, never into the game's own package: a packaging by components
-# makes them a package of their own with the settings below.
+# The package python3-zemrak: the Python module where Debian's python3 finds it.
 if(TARGET zemrak-python)
   set(ZEMRAK_PYTHON_DESTINATION lib/python3/dist-packages/zemrak)
   install(TARGETS zemrak-python LIBRARY DESTINATION ${ZEMRAK_PYTHON_DESTINATION}
-    COMPONENT python EXCLUDE_FROM_ALL)
+    COMPONENT python)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/python/zemrak/ DESTINATION ${ZEMRAK_PYTHON_DESTINATION}
-    COMPONENT python EXCLUDE_FROM_ALL FILES_MATCHING PATTERN "*.py" PATTERN "*.pyi"
+    COMPONENT python FILES_MATCHING PATTERN "*.py" PATTERN "*.pyi"
     PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-zemrak COMPONENT python EXCLUDE_FROM_ALL)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-zemrak COMPONENT python)
 
+  list(APPEND CPACK_COMPONENTS_ALL python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zemrak)
   set(CPACK_DEBIAN_PYTHON_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)

@@ -195,6 +195,27 @@ TEST(Typematic, AKeyThatTypesNothingEndsTheRepeat) {
 
 using Typed = std::vector<Keystroke>;
 
+// A keyboard that goes on from where another's repeat stood types what that one would have.
+TEST(LiveKeyboard, ResumesARepeatWhereItStood) {
+    LiveKeyboard first;
+    first.press(rightKey, key(PcKey::right), microseconds{0});
+    // The press, and the repeats at 500000, 533333, 566666 and 600000 us.
+    EXPECT_EQ(first.take(microseconds{600'000}), Typed(5, right));
+    ASSERT_TRUE(first.repeat());
+
+    LiveKeyboard resumed;
+    resumed.press(upKey, key(PcKey::up), microseconds{0});
+    resumed.resume(first.repeat());
+    EXPECT_EQ(resumed.repeat(), first.repeat());
+    // Due at 633333, 666666 and 700000 us; the up typed before the resume is forgotten.
+    EXPECT_EQ(resumed.take(microseconds{700'000}), Typed(3, right));
+    resumed.release(rightKey, microseconds{710'000});
+    EXPECT_EQ(resumed.repeat(), std::nullopt);
+
+    resumed.resume(std::nullopt);
+    EXPECT_EQ(resumed.take(microseconds{5'000'000}), Typed{});
+}
+
 TEST(LiveKeyboard, TypesInOrderUntilTaken) {
     LiveKeyboard keyboard;
     keyboard.press(rightKey, key(PcKey::right), microseconds{0});

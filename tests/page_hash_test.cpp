@@ -7,8 +7,10 @@
 #include <optional>
 #include <random>
 
-#include "machine/replay_session.hpp"
+#include "machine/machine.hpp"
+#include "platform/clock.hpp"
 #include "soak/pilot.hpp"
+#include "world/game.hpp"
 
 namespace zemrak {
 namespace {
@@ -119,15 +121,11 @@ TEST(PageHash, AreasPastTheRowsEnd) {
 // The pages the game shows: the title, and flights steered by the soak's pilot, with their
 // hazards, orbs, crashes and text.
 TEST(PageHash, RealGamePages) {
-    ReplaySession session(12LL * 360000, KeyScript{});
-    session.startUp();
-    KeyboardBuffer& keyboard = session.game().platform.keyboard;
+    Machine machine(startTimeUnits(12LL * 360000));
     for (long long frame = 1; frame <= 3000; ++frame) {
-        if (const std::optional<Keystroke> key = soak::pilotKey(session.state())) {
-            keyboard.push(*key);
-        }
-        session.runFrame();
-        const Display& display = session.game().platform.display;
+        const std::optional<Keystroke> key = soak::pilotKey(machine.state());
+        machine.step(key ? std::span(&*key, 1) : std::span<const Keystroke>{});
+        const Display& display = machine.game().platform.display;
         ASSERT_EQ(pageHash(display.shownPage(), display.shownLitParts()),
                   plainHash(display.shownPage()))
             << "frame " << frame;

@@ -153,6 +153,68 @@ TEST(ToneSynth, AToneThatWouldOverlapTheOneBeforeFollowsItWithItsLength) {
               renderTones({{440, 0, 1319}, {300, 1319, 2638}}, 6000));
 }
 
+// A synthesiser that resumes from another's progress renders the very samples the other goes
+// on with, in the middle of a tone, between tones and in the speaker's decay.
+TEST(ToneSynth, ResumesWithTheSameSamples) {
+    for (const std::size_t stop : {0, 700, 1320, 2400, 5000}) {
+        ToneSynth first(rateHz);
+        first.add({440, 500, 1820});
+        first.add({97, 2000, 4400});
+        std::vector<std::int16_t> before(stop);
+        first.render(before);
+
+        ToneSynth resumed(rateHz);
+        ASSERT_TRUE(resumed.resume(first.progress())) << stop;
+        EXPECT_EQ(resumed.progress(), first.progress());
+        std::vector<std::int16_t> expected(3000);
+        std::vector<std::int16_t> got(3000);
+        first.render(expected);
+        resumed.render(got);
+        EXPECT_EQ(got, expected) << "resumed after " << stop << " samples";
+    }
+}
+
+// A progress that no rendering leads to is refused, and the synthesiser keeps its own.
+TEST(ToneSynth, RefusesAProgressItCouldNotHaveMade) {
+    ToneSynth synth(rateHz);
+    synth.add({440, 100, 900});
+    std::vector<std::int16_t> samples(300);
+    synth.render(samples);
+    const ToneSynth::Progress good = synth.progress();
+    ASSERT_EQ(good.tones.size(), 1U);
+    ASSERT_GT(good.toneSteps, 0);
+
+    const auto changed = [&good](auto change) {
+        ToneSynth::Progress progress = good;
+        change(progress);
+        return progress;
+    };
+    const std::vector<ToneSynth::Progress> impossible{
+        changed([](auto& p) { p.tones.front().endSample = p.tones.front().startSample; }),
+        changed([](auto& p) { p.tones.front().frequencyHz = 0; }),
+        changed([](auto& p) {
+            p.tones.push_back({300, 850, 1000});  // overlaps the one before
+            p.lastEnd = 1000;
+        }),
+        changed([](auto& p) { p.position = -1; }),
+        changed([](auto& p) { p.position = 2000; }),   // past a step still to place
+        changed([](auto& p) { p.toneSteps = 1000; }),  // past the tone's end
+        changed([](auto& p) { p.toneLevel = -p.toneLevel; }),
+        changed([](auto& p) { p.lastEnd = 5000; }),
+        changed([](auto& p) { p.level = std::nan(""); }),
+        changed([](auto& p) { p.speaker[3] = INFINITY; }),
+        changed([](auto& p) { p.pendingChanges.resize(ToneSynth::maxPendingChanges + 1); }),
+        changed([](auto& p) {
+            p.tones.clear();
+            p.toneSteps = 0;
+        }),
+    };
+    for (std::size_t i = 0; i < impossible.size(); ++i) {
+        EXPECT_FALSE(synth.resume(impossible[i])) << "case " << i;
+        EXPECT_EQ(synth.progress(), good) << "case " << i;
+    }
+}
+
 TEST(ToneSynth, TheSmallSpeakerCutsBelowAbout120HzAndRollsOffAbove4kHz) {
     // A square wave's fundamental is the same for every pitch, so what the speaker does to it
     // shows against a tone in the middle of its range: a first-order cut at 120 Hz and a

@@ -60,6 +60,11 @@ void LiveKeyboard::clear() {
     textKey_.reset();
 }
 
+void LiveKeyboard::resume(const std::optional<Typematic::Repeat>& repeat) {
+    clear();
+    typematic_.resume(repeat);
+}
+
 void LiveKeyboard::typeRepeatsDue(Time now) {
     while (const std::optional<Keystroke> keystroke = typematic_.nextRepeat(now)) {
         type(*keystroke);

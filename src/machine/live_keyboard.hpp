@@ -32,6 +32,11 @@ public:
     // Forgets what was typed and ends the repeat.
     void clear();
 
+    // Where the repeat stands, for a host that saves its session right after a take().
+    std::optional<Typematic::Repeat> repeat() const { return typematic_.repeat(); }
+    // Goes on from such a save: nothing typed, and the repeat as it stood.
+    void resume(const std::optional<Typematic::Repeat>& repeat);
+
 private:
     void type(Keystroke keystroke) { typed_.push_back(keystroke); }
     void typeRepeatsDue(Time now);

@@ -92,6 +92,14 @@ const StepReport& Machine::close() {
     return report;
 }
 
+KeyText Machine::nextKeyRead(std::span<const Keystroke> keys) const {
+    const KeyboardBuffer& keyboard = parts_->game.platform.keyboard;
+    if (keyboard.pending() > 0) {
+        return KeyText(keyboard.waiting(0));
+    }
+    return keys.empty() ? KeyText() : KeyText(keys.front());
+}
+
 void Machine::endLoop() {
     if (!parts_->stopped && parts_->position.phase == RunPhase::running) {
         parts_->position.phase = RunPhase::loopEnded;

@@ -56,6 +56,8 @@ public:
     // game has stopped, and the machine takes no more steps. Not after Esc (std::logic_error).
     const StepReport& step(std::span<const Keystroke> keys,
                            std::optional<TimeUnits> startAt = std::nullopt);
+    // The keystroke the next step would read, were it given these keystrokes to type.
+    KeyText nextKeyRead(std::span<const Keystroke> keys) const;
     // The exit sequence, once, after the step that read Esc or after endLoop()
     // (std::logic_error otherwise).
     const StepReport& close();

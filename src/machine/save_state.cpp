@@ -348,9 +348,13 @@ SavedMachine decodeSaveState(std::span<const std::uint8_t> bytes, const GameStat
                std::to_string(saveStateVersion));
     }
     const std::uint32_t size = in.u32();
-    if (size != saveStateBytes || bytes.size() != saveStateBytes) {
-        refuse("it is " + std::to_string(bytes.size()) + " bytes long and says " +
-               std::to_string(size) + ", not " + std::to_string(saveStateBytes));
+    if (size != saveStateBytes) {
+        refuse("it says it is " + std::to_string(size) + " bytes long, not " +
+               std::to_string(saveStateBytes));
+    }
+    if (bytes.size() != saveStateBytes) {
+        refuse("it is " + std::to_string(bytes.size()) + " bytes long, not " +
+               std::to_string(saveStateBytes));
     }
     const std::size_t checked = saveStateBytes - checksumBytes;
     Reader checksum(bytes.subspan(checked));

@@ -29,4 +29,19 @@ std::optional<Keystroke> Typematic::nextRepeat(Time now) {
     return keystroke_;
 }
 
+std::optional<Typematic::Repeat> Typematic::repeat() const {
+    if (!key_) {
+        return std::nullopt;
+    }
+    return Repeat{*key_, keystroke_, pressedAt_, repeats_};
+}
+
+void Typematic::resume(const std::optional<Repeat>& repeat) {
+    key_.reset();
+    if (repeat) {
+        press(repeat->key, repeat->keystroke, repeat->pressedAt);
+        repeats_ = repeat->repeats;
+    }
+}
+
 }  // namespace zemrak

@@ -17,6 +17,17 @@ public:
     static constexpr Time delay{500'000};
     static constexpr int repeatsPerSecond = 30;
 
+    // Where the repeat stands: what a host that saves its session keeps, to go on from it later
+    // with the same repeats.
+    struct Repeat {
+        int key = 0;
+        Keystroke keystroke;
+        Time pressedAt{};
+        long long repeats = 0;
+
+        bool operator==(const Repeat&) const = default;
+    };
+
     // The time to hand to press and nextRepeat: a steady clock, untouched by changes of the
     // time of day.
     static Time now() {
@@ -29,6 +40,10 @@ public:
     void stop() { key_.reset(); }
     // The next repeat due at or before `now`, oldest first; call until there is none.
     std::optional<Keystroke> nextRepeat(Time now);
+
+    // The key repeating, if one is held.
+    std::optional<Repeat> repeat() const;
+    void resume(const std::optional<Repeat>& repeat);
 
 private:
     std::optional<int> key_;

@@ -61,7 +61,16 @@ double flushed(double value) {
     return std::abs(value) < negligible ? 0.0 : value;
 }
 
+bool finite(double value) {
+    return std::isfinite(value);
+}
+
+// Far beyond any session, and far enough from the limits of the sample counts.
+constexpr std::int64_t largestSample = std::int64_t{1} << 60;
+
 }  // namespace
+
+const std::size_t ToneSynth::maxPendingChanges = renderBlockSamples + stepTaps + 1;
 
 std::int64_t sampleIndexAt(TimeUnits time, int sampleRateHz) {
     const std::int64_t numerator = time * sampleRateHz * secondsPerUnitNumerator;
@@ -162,6 +171,81 @@ double ToneSynth::speaker(double level) {
     lowOut2_ = lowOut1_;
     lowOut1_ = out;
     return out;
+}
+
+ToneSynth::Progress ToneSynth::progress() const {
+    return {{tones_.begin(), tones_.end()},
+            toneSteps_,
+            toneLevel_,
+            lastEnd_,
+            position_,
+            pendingChanges_,
+            level_,
+            {highPassIn_, highPassOut_, lowIn1_, lowIn2_, lowOut1_, lowOut2_}};
+}
+
+bool ToneSynth::resume(const Progress& progress) {
+    if (!reachable(progress)) {
+        return false;
+    }
+    tones_.assign(progress.tones.begin(), progress.tones.end());
+    toneSteps_ = progress.toneSteps;
+    toneLevel_ = progress.toneLevel;
+    lastEnd_ = progress.lastEnd;
+    position_ = progress.position;
+    pendingChanges_ = progress.pendingChanges;
+    level_ = progress.level;
+    highPassIn_ = progress.speaker[0];
+    highPassOut_ = progress.speaker[1];
+    lowIn1_ = progress.speaker[2];
+    lowIn2_ = progress.speaker[3];
+    lowOut1_ = progress.speaker[4];
+    lowOut2_ = progress.speaker[5];
+    return true;
+}
+
+// What rendering keeps true, and so what the placing of steps relies on: the tones follow one
+// another, and no step still to place lies before the next sample to render.
+bool ToneSynth::reachable(const Progress& progress) const {
+    const auto inRange = [](std::int64_t sample) { return sample >= 0 && sample <= largestSample; };
+    if (!inRange(progress.position) || !inRange(progress.lastEnd) ||
+        progress.pendingChanges.size() > maxPendingChanges || !finite(progress.level) ||
+        !std::all_of(progress.pendingChanges.begin(), progress.pendingChanges.end(), finite) ||
+        !std::all_of(progress.speaker.begin(), progress.speaker.end(), finite)) {
+        return false;
+    }
+    std::int64_t previousEnd = 0;
+    for (const SampledTone& tone : progress.tones) {
+        if (tone.frequencyHz <= 0 || !inRange(tone.startSample) || !inRange(tone.endSample) ||
+            tone.endSample <= tone.startSample || tone.startSample < previousEnd) {
+            return false;
+        }
+        previousEnd = tone.endSample;
+    }
+    if (progress.tones.empty()) {
+        return progress.toneSteps == 0 && progress.toneLevel == 0.0;
+    }
+    if (progress.lastEnd != progress.tones.back().endSample) {
+        return false;
+    }
+    const SampledTone& front = progress.tones.front();
+    if (progress.toneSteps == 0) {
+        return progress.toneLevel == 0.0 && front.startSample >= progress.position;
+    }
+    // The front tone has begun: its level follows from the steps placed, and its next step, a
+    // change of level or its end, is still to come.
+    const double halfPeriod = sampleRateHz_ / (2.0 * front.frequencyHz);
+    const auto length = static_cast<double>(front.endSample - front.startSample);
+    const double lastOffset = static_cast<double>(progress.toneSteps - 1) * halfPeriod;
+    const double offset = static_cast<double>(progress.toneSteps) * halfPeriod;
+    const double level = progress.toneSteps % 2 == 1 ? squareAmplitude : -squareAmplitude;
+    if (progress.toneSteps < 0 || lastOffset >= length || progress.toneLevel != level ||
+        front.startSample >= progress.position) {
+        return false;
+    }
+    const std::int64_t nextStep =
+        offset < length ? front.startSample + static_cast<std::int64_t>(offset) : front.endSample;
+    return nextStep >= progress.position;
 }
 
 void ToneSynth::render(std::span<std::int16_t> out) {

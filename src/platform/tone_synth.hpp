@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -32,6 +33,24 @@ SampledTone sampledTone(const ToneStart& tone, int sampleRateHz);
 // between tones.
 class ToneSynth {
 public:
+    // Everything that decides the samples still to come: the tones waiting or sounding, the
+    // steps placed ahead, and the speaker's filters. A host that saves its session keeps it, and
+    // a synthesiser at the same rate that resumes from it renders the very same samples.
+    struct Progress {
+        std::vector<SampledTone> tones;
+        std::int64_t toneSteps = 0;
+        double toneLevel = 0.0;
+        std::int64_t lastEnd = 0;
+        std::int64_t position = 0;
+        std::vector<double> pendingChanges;
+        double level = 0.0;
+        std::array<double, 6> speaker{};
+
+        bool operator==(const Progress&) const = default;
+    };
+    // The most steps placed ahead that a progress can hold.
+    static const std::size_t maxPendingChanges;
+
     explicit ToneSynth(int sampleRateHz);
 
     // Tones come in the order they were started. A tone that would begin before the end of the
@@ -48,10 +67,16 @@ public:
     // speaker's decay still take a few milliseconds after it.
     bool busy() const { return !tones_.empty(); }
 
+    Progress progress() const;
+    // Goes on from a progress; false, changing nothing, for one that no synthesiser at this rate
+    // could have made.
+    bool resume(const Progress& progress);
+
 private:
     void renderBlock(std::span<std::int16_t> out);
     void addStep(std::int64_t sample, double fraction, double change);
     void addStepsBefore(std::int64_t endSample);
+    bool reachable(const Progress& progress) const;
     double speaker(double level);
 
     int sampleRateHz_;

@@ -88,19 +88,21 @@ logged() { grep -q -- "$1" "$WORK/$2" && echo yes || echo "no '$1' in $2"; }
 not_logged() { grep -q -- "$1" "$WORK/$2" && echo "'$1' in $2" || echo yes; }
 install_line() { grep ' install ' "$WORK/apt.log"; }
 
-# Playing needs the compiler, CMake, Ninja, SDL2 and libpng, and nothing of the test tools.
+# Playing needs the compiler, CMake, Ninja, SDL2, libpng and the libretro header, and nothing of
+# the test tools.
 run "build as root" 0 "" "" build
 expect "updates first" "$(head -1 "$WORK/apt.log" | grep -q ' update' && echo yes || echo no)"
 expect "installs without questions" "$(logged 'as=user frontend=noninteractive .*install' apt.log)"
 expect "installs what building needs" "$(
     line=$(install_line)
-    for package in build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev; do
+    for package in build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev \
+        retroarch-dev; do
         [[ " $line " == *" $package "* ]] || { echo "no $package"; exit; }
     done
     echo yes)"
 expect "installs no test or browser tool" "$(
     line=$(install_line)
-    for package in libgtest-dev xvfb chromium emscripten clang lintian; do
+    for package in libgtest-dev xvfb chromium emscripten clang lintian retroarch; do
         [[ " $line " != *" $package "* ]] || { echo "$package"; exit; }
     done
     echo yes)"

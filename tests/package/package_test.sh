@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: built with CPack from the build folder, clean under
-# lintian, desktop-file-validate and appstreamcli, and both programs run from the unpacked files.
+# The Debian packages as a user gets them: built with CPack from the build folder, clean under
+# lintian, desktop-file-validate and appstreamcli, and both programs run from the unpacked files;
+# where the libretro core is built, its package too, with the core and its info file where
+# Debian's RetroArch looks for them.
 # Usage: package_test.sh BUILD_DIR VERSION. Exit 77 (skipped) when a needed tool is missing.
 set -uo pipefail
 
@@ -54,4 +56,37 @@ lines=$(wc -l <"$OUT/trace")
 [ "$lines" -eq 12 ] || fail "the short replay's trace has $lines lines, not 12"
 tail -1 "$OUT/trace" | grep -q '^{"exit":true' || fail "the trace does not end with the exit"
 
-echo "PASS: $(basename "$deb") is clean and both programs run from it"
+# The core's package: where /etc/retroarch.cfg of Debian's RetroArch looks for cores and their
+# info, with only the libretro functions exported and save states the frontend may rely on.
+if [ -f "$BUILD/zemrak_libretro.so" ]; then
+    core_deb=$OUT/libretro-zemrak_${VERSION}_$(dpkg --print-architecture).deb
+    [ -f "$core_deb" ] || fail "no $(basename "$core_deb"): $(ls "$OUT")"
+    lintian --fail-on error,warning "$core_deb" >"$OUT/lintian-core.log" 2>&1 ||
+        fail "lintian: $(grep -v 'root privileges' "$OUT/lintian-core.log")"
+    [ "$(dpkg-deb -f "$core_deb" Section)" = games ] || fail "the core's package is not in games"
+    core_root=$OUT/core-root
+    dpkg-deb -x "$core_deb" "$core_root"
+    multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+    core=$core_root/usr/lib/$multiarch/libretro/zemrak_libretro.so
+    info=$core_root/usr/share/libretro/info/zemrak_libretro.info
+    for file in "$core" "$info" "$core_root/usr/share/doc/libretro-zemrak/copyright" \
+        "$core_root/usr/share/doc/libretro-zemrak/changelog.gz"; do
+        [ -s "$file" ] || fail "the core's package has no ${file#"$core_root"}"
+    done
+    if [ -f /etc/retroarch.cfg ]; then
+        for setting in "libretro_directory = \"/usr/lib/$multiarch/libretro/\"" \
+            'libretro_info_path = "/usr/share/libretro/info/"'; do
+            grep -q -x -F "$setting" /etc/retroarch.cfg ||
+                fail "RetroArch's configuration has no $setting"
+        done
+    fi
+    exported=$(nm -D --defined-only "$core" | awk '{print $3}' | grep -v '^retro_')
+    [ -z "$exported" ] || fail "the core exports more than retro_*: $exported"
+    nm -D --defined-only "$core" | grep -q ' retro_serialize$' || fail "the core has no retro_serialize"
+    grep -q -x -F 'savestate_features = "deterministic"' "$info" ||
+        fail "the core info does not say its save states are deterministic"
+    grep -q -x -F "display_version = \"$VERSION\"" "$info" ||
+        fail "the core info does not give version $VERSION"
+fi
+
+echo "PASS: the packages are clean, and both programs run from the game's"

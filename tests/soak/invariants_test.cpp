@@ -4,16 +4,15 @@
 
 #include <functional>
 
-#include "machine/replay_session.hpp"
+#include "machine/machine.hpp"
+#include "platform/clock.hpp"
 
 namespace zemrak::soak {
 namespace {
 
 // The state right after start-up, at noon: on the title, every object at its first place.
 GameState startState() {
-    ReplaySession session(12LL * 360000, KeyScript{});
-    session.startUp();
-    return session.state();
+    return Machine(startTimeUnits(12LL * 360000)).state();
 }
 
 TEST(InvariantsTest, StartStateIsTitleAndBreaksNothing) {
