@@ -2,7 +2,7 @@
 # The Debian packages as a user gets them: built with CPack from the build folder, clean under
 # lintian, desktop-file-validate and appstreamcli, and both programs run from the unpacked files;
 # where the libretro core is built, its package too, with the core and its info file where
-# Debian's RetroArch looks for them.
+# Debian's RetroArch looks for them; where the Python module is built, its package, importable.
 # Usage: package_test.sh BUILD_DIR VERSION. Exit 77 (skipped) when a needed tool is missing.
 set -uo pipefail
 
@@ -87,6 +87,21 @@ if [ -f "$BUILD/zemrak_libretro.so" ]; then
         fail "the core info does not say its save states are deterministic"
     grep -q -x -F "display_version = \"$VERSION\"" "$info" ||
         fail "the core info does not give version $VERSION"
+fi
+
+# The Python module's package: where Debian's python3 finds modules, importable from there, and
+# stepping the game.
+if compgen -G "$BUILD/python/zemrak/_zemrak*.so" >/dev/null; then
+    python_deb=$OUT/python3-zemrak_${VERSION}_$(dpkg --print-architecture).deb
+    [ -f "$python_deb" ] || fail "no $(basename "$python_deb"): $(ls "$OUT")"
+    lintian --fail-on error,warning "$python_deb" >"$OUT/lintian-python.log" 2>&1 ||
+        fail "lintian: $(grep -v 'root privileges' "$OUT/lintian-python.log")"
+    python_root=$OUT/python-root
+    dpkg-deb -x "$python_deb" "$python_root"
+    frame=$(PYTHONPATH=$python_root/usr/lib/python3/dist-packages /usr/bin/python3 -c \
+        'import zemrak; e = zemrak.Env(); e.reset(seed=1); print(e.step(4)[4]["frame"])') ||
+        fail "the packaged module does not import and step"
+    [ "$frame" = 2 ] || fail "the packaged module's first step is frame $frame, not 2"
 fi
 
 echo "PASS: the packages are clean, and both programs run from the game's"
