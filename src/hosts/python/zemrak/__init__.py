@@ -227,8 +227,10 @@ class VectorEnv(_VectorEnvCore, *_vector_env_bases):
         else:
             first = _checked_seed(seed)
             seeds = [_checked_seed(first + i) for i in range(self.num_envs)]
-        if gymnasium is not None and seed is not None and not isinstance(seed, (list, tuple)):
-            gymnasium.vector.VectorEnv.reset(self, seed=seed)
+        if seed is not None and not isinstance(seed, (list, tuple)):
+            # As Gymnasium's own reset does; called itself, it would step through the
+            # asynchronous calls of Gymnasium before 1.0.
+            self._np_random = np.random.default_rng(seed)
         return self._reset(seeds)
 
     def close(self, **kwargs):
