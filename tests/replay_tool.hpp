@@ -25,6 +25,10 @@ struct ToolRun {
     bool ignoreBrokenPipes = false;       // as after `trap '' PIPE`
     std::optional<rlim_t> fileSizeLimit;  // a full disk without root: writes past it fail
     std::string input;                    // standard input
+    // Instead, standard input read from this file of the folder (as after `< FILE`), and
+    // standard output added to this one (as after `>> FILE`).
+    std::optional<std::string> inputFile;
+    std::optional<std::string> outputFile;
 };
 
 struct ToolResult {
@@ -45,6 +49,9 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
     const std::string outPath = streams / "out";
     const std::string errPath = streams / "err";
     std::ofstream(inPath, std::ios::binary) << run.input;
+    const std::string inputPath = run.inputFile ? (folder / *run.inputFile).string() : inPath;
+    const std::optional<std::string> appendPath =
+        run.outputFile ? std::optional((folder / *run.outputFile).string()) : std::nullopt;
     std::vector<std::string> words{ZEMRAK_REPLAY_BINARY};
     words.insert(words.end(), run.args.begin(), run.args.end());
     std::vector<char*> argv;
@@ -64,11 +71,13 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
     const pid_t child = fork();
     if (child == 0) {
         // Only calls that are safe between fork and exec.
-        dup2(open(inPath.c_str(), O_RDONLY), STDIN_FILENO);
+        dup2(open(inputPath.c_str(), O_RDONLY), STDIN_FILENO);
         dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
         switch (run.output) {
             case StandardOutput::file:
-                dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+                dup2(appendPath ? open(appendPath->c_str(), O_WRONLY | O_APPEND)
+                                : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                     STDOUT_FILENO);
                 break;
             case StandardOutput::fullDevice:
                 dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);

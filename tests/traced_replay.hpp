@@ -21,10 +21,12 @@ struct TracedReplay {
     std::string errors;
 };
 
-inline TracedReplay tracedReplay(const KeyScript& script, const std::string& scriptName) {
+inline TracedReplay tracedReplay(const KeyScript& script, const std::string& scriptName,
+                                 long long frames = ReplayOptions{}.frames) {
     const TemporaryFolder folder;
     ReplayOptions options;
     options.scriptPath = scriptName;
+    options.frames = frames;
     options.tracePath = (folder.path() / "trace.jsonl").string();
     std::ostringstream errors;
     int status = 0;
