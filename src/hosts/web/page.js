@@ -158,6 +158,8 @@ const zemrakPage = (() => {
     // (frequencyHz, audible) and loudBlocks.
     frames: (from = 0) => recentFrames.filter((kept) => kept.number >= from),
     tonesAfterLastFrame: () => [...tonesSinceFrame],
+    // The blocks of sound rendered loud after the last frame: the exit cue's.
+    loudBlocksAfterLastFrame: () => loudBlocksSinceFrame,
   };
 
   return {
