@@ -2,9 +2,9 @@
 # Watching recordings in the window, driven by real key events under a virtual X server whose
 # own key repeat is on. A recording of a plain key script (which starts at noon) with a check
 # after its last keystroke: Space pauses, Left and Right seek ten seconds back and on, a held
-# Right goes on seeking, the end shows the recording's last frame, + and - change the speed,
-# Esc ends with status 0. Each picture is identified by its screen hash in the trace that
-# zemrak-replay gives for the same recording. A recording whose check fails ends on the frame
+# Right goes on seeking, the end shows the recording's last frame, Home its start, + and -
+# change the speed, Esc ends with status 0. Each picture is identified by its screen hash in the
+# trace that zemrak-replay gives for the same recording. A recording whose check fails ends on the frame
 # of that check with status 4; one that cannot be read gives status 2, and no display 1.
 # Usage: watch_e2e.sh PATH_TO_ZEMRAK PATH_TO_ZEMRAK_REPLAY. Exit 77 (skipped) when a tool is
 # missing.
@@ -166,6 +166,11 @@ endFrames=$(frames_of "$OUT/flight.jsonl" "$(shown_hash)" | cut -d' ' -f1)
 
 step "the speed"
 x key Home
+# Still paused, on a page the recording shows at its start time (frame 1's page comes at once).
+startFrames=$(frames_of "$OUT/flight.jsonl" "$(shown_hash)")
+start=$(head -n 1 "$OUT/flight.jsonl" | sed 's/^{"frame":0,"key":\[\],"time":\([0-9]*\),.*/\1/')
+echo "$startFrames" | awk -v t="$start" '$2 <= t && t < $3 { found = 1 } END { exit !found }' ||
+    fail "Home shows frame $(echo $startFrames | cut -d' ' -f1), not one of the start"
 x key space
 wait_status 0 "playing at the normal speed"
 x key minus

@@ -2,8 +2,9 @@
 
 // What the browser build makes of the keys, the colours it shows and the sound it ends with.
 // Keys typed on the title as the browser delivers them (the arrows, Ctrl and Alt with a
-// letter, a plain letter, AltGr typing a sign, a letter whose Shift is let go first) must reach
-// the recording as the PC's keystrokes, in order, a released letter repeating no more; a page
+// letter, a plain letter and the browser's repeat of it, Shift+Tab, AltGr typing a sign, a
+// letter whose Shift is let go first, an arrow held as the page loses the focus) must reach the
+// recording as the PC's keystrokes, in order, a key let go or lost repeating no more; a page
 // of the sixteen colours must show on the canvas in the colours of the EGA palette; and the
 // exit cue must be rendered as sound after the last frame before the page says the game ended.
 //
@@ -44,6 +45,12 @@ async function keys(browser, origin, shotDir) {
   await page.keyboard.press('Control+KeyA');
   await page.keyboard.press('Alt+KeyA');
   await page.keyboard.press('KeyX');
+  // The browser's own repeat of a key is not the game's: it types nothing.
+  await page.evaluate(() => {
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'x', code: 'KeyX', repeat: true }));
+    window.dispatchEvent(new KeyboardEvent('keyup', { key: 'x', code: 'KeyX' }));
+  });
+  await page.keyboard.press('Shift+Tab');
   // AltGr with Q types @ on a German layout; browsers report it with Ctrl and Alt held.
   await page.evaluate(() => {
     const altGr = { ctrlKey: true, altKey: true, modifierAltGraph: true };
@@ -57,6 +64,11 @@ async function keys(browser, origin, shotDir) {
   await page.keyboard.up('KeyA');
   // Well past the half second after which a key still held would repeat.
   await framesOn(await count() + 15);
+  // A key held as the page loses the focus is let go somewhere else: it repeats no more.
+  await page.keyboard.down('ArrowDown');
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await framesOn(await count() + 15);
+  await page.keyboard.up('ArrowDown');
   await page.keyboard.press('KeyZ');
   await framesOn(await count() + 2);
   const lastFrame = await count();
@@ -69,17 +81,19 @@ async function keys(browser, origin, shotDir) {
   const recordingPath = path.join(shotDir, 'keys.keys');
   await download.saveAs(recordingPath);
   const typed = keystrokesOf(fs.readFileSync(recordingPath, 'utf8'));
-  const expected = ['left', 'right', 'char:1', 'ext:30', "'x'", "'@'", "'A'", "'z'", 'esc'];
+  const expected = ['left', 'right', 'char:1', 'ext:30', "'x'", 'ext:15', "'@'", "'A'", 'down',
+    "'z'", 'esc'];
   check('the keys reach the recording as the PC types them', typed.join(' ') === expected.join(' '),
       typed.join(' '));
 
-  // The exit cue: six tones of half a tick (16 units of 1/32 tick, 27.5 ms) each, at 48000
-  // samples a second in blocks of 256. Most of its 31 blocks are loud (the tones' edges and
-  // the speaker's rise may leave a few quiet) before the page tells the player the game ended.
+  // The exit cue: six tones of half a tick (16 units of 1/32 tick, 27.5 ms) back to back, 165 ms
+  // or 30.9 blocks of 256 samples at 48000 a second, each block of it loud but a part one at
+  // either end; all are rendered before the page tells the player the game ended (its last
+  // tone starts only once the fifth has ended).
   const exitLoudBlocks = await page.evaluate(() => window.zemrak.loudBlocksAfterLastFrame());
   const frames = await page.evaluate((n) => window.zemrak.frames(n), lastFrame + 1);
   check('the exit cue is heard to its end before the page ends',
-      frames.length >= 1 && exitLoudBlocks >= 24, `${exitLoudBlocks} loud blocks`);
+      frames.length >= 1 && exitLoudBlocks >= 30, `${exitLoudBlocks} loud blocks`);
 
   // A page of the sixteen colours in stripes of 20 pixels, drawn as the game's own pages are.
   const shown = await page.evaluate(() => {
