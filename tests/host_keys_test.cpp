@@ -431,6 +431,15 @@ TEST(LiveKeyboard, HostKeysTypeNothingAndLeaveTheRepeatAlone) {
     EXPECT_EQ(keyboard.take(microseconds{500'000}), (Typed{right, right}));
 }
 
+TEST(LiveKeyboard, TheTextOfAKeyLetGoBeforeItCameIsTypedOnceAndNotRepeated) {
+    constexpr int aKey = 4;
+    LiveKeyboard keyboard;
+    keyboard.press(aKey, character('a'), microseconds{0});
+    keyboard.release(aKey, microseconds{1'000});
+    keyboard.typeText("a", microseconds{2'000});
+    EXPECT_EQ(keyboard.take(microseconds{2'000'000}), Typed{Keystroke::character('a')});
+}
+
 TEST(LiveKeyboard, TextWithoutItsKeyTypesNothing) {
     LiveKeyboard keyboard;
     keyboard.press(rightKey, key(PcKey::right), microseconds{0});

@@ -130,6 +130,12 @@ TEST_F(Gamepad, ControlsTypeTheKeysTheyStandFor) {
     EXPECT_EQ(typed(), Typed{up});
     stick(0, 0);
     EXPECT_EQ(typed(), Typed{});
+    // The stick moved along one axis alone.
+    stick(0, 32767);
+    EXPECT_EQ(typed(), Typed{down});
+    stick(0, 0);
+    stick(-32768, 0);
+    EXPECT_EQ(typed(), Typed{left});
 }
 
 TEST_F(Gamepad, AHeldControlRepeatsUntilLetGo) {

@@ -5,6 +5,9 @@ page-hash PNG       the trace's screen hash (64-bit FNV-1a over the colour numbe
                     of a screenshot of the game's page, whatever its enlargement
 status-cells PNG    how many characters wide the watch's yellow state word is ("paused" 6,
                     "1/2x" 4, "2x" 2, none 0), on a capture of the window
+page-differs WINDOW SCREENSHOT
+                    how many pixels of a screenshot differ from the picture of a capture of the
+                    window, in the rows of the page above the watch's line
 """
 import subprocess
 import sys
@@ -45,13 +48,42 @@ def page_hash(path):
     return "%016x" % value
 
 
+def colour_numbers(width, height, rgb):
+    number = {colour: index for index, colour in enumerate(PALETTE)}
+    return [number.get(rgb[3 * i:3 * i + 3], -1) for i in range(width * height)]
+
+
+def line_rows(height):
+    """The window rows of the watch's line along the picture's bottom edge: text of the 8 x 8
+    font enlarged by a whole factor, one per 360 rows of the picture, which fills the 4:3
+    window, with a bar above it."""
+    scale = max(1, height // 360)
+    return scale, max(2, scale) + 12 * scale
+
+
+def page_differs(window_path, screenshot_path):
+    width, height, rgb = read_rgb(window_path)
+    shot = colour_numbers(*read_rgb(screenshot_path, "-sample", "320x200!"))
+    _, band = line_rows(height)
+    differ = 0
+    # The middle of each page pixel in the window, where the enlargement shows its colour
+    # unblended.
+    for y in range(200):
+        top = int((y + 1) * height / 200)
+        if top > height - band:
+            break
+        wy = int((y + 0.5) * height / 200)
+        for x in range(320):
+            wx = int((x + 0.5) * width / 320)
+            at = 3 * (wy * width + wx)
+            differ += rgb[at:at + 3] != PALETTE[shot[y * 320 + x]]
+    return differ
+
+
 def status_cells(path):
     width, height, rgb = read_rgb(path)
-    # The watch's line along the picture's bottom edge: text of the 8 x 8 font enlarged by a
-    # whole factor, one per 360 rows of the picture, which fills the 4:3 window.
-    scale = max(1, height // 360)
+    scale, band = line_rows(height)
     cell = 8 * scale
-    band = max(2, scale) + 12 * scale
     xs = [x for y in range(height - band, height) for x in range(width // 2, width)
           if rgb[3 * (y * width + x):3 * (y * width + x) + 3] == YELLOW]
     if not xs:
@@ -60,5 +92,6 @@ def status_cells(path):
 
 
 if __name__ == "__main__":
-    command, picture = sys.argv[1:3]
-    print({"page-hash": page_hash, "status-cells": status_cells}[command](picture))
+    commands = {"page-hash": page_hash, "status-cells": status_cells,
+                "page-differs": page_differs}
+    print(commands[sys.argv[1]](*sys.argv[2:]))

@@ -94,8 +94,9 @@ wait_panel() {
     done
     fail "$1: the end of the recording is not shown"
 }
-# F12: the shown page's screen hash, from the screenshot the game saves in its folder. (Run in
-# a subshell, so it counts the screenshots in the game's messages.)
+# F12: the shown page's screen hash, from the screenshot the game saves in its folder; with
+# "as-shown", the screenshot must be the picture in the window too (which the end's panel
+# covers in part). Run in a subshell, so it counts the screenshots in the game's messages.
 shown_hash() {
     local before saved file until=$((SECONDS + 10))
     before=$(grep -c '^zemrak: screenshot saved to ' "$OUT/err.log")
@@ -105,9 +106,17 @@ shown_hash() {
         [ "$saved" -gt "$before" ] && break
         sleep 0.05
     done
-    [ "$saved" -gt "$before" ] || fail "F12 saved no screenshot"
+    [ "$saved" -gt "$before" ] || fail "F12 saved no screenshot" >&2
     file=$(grep '^zemrak: screenshot saved to ' "$OUT/err.log" | sed -n "$((before + 1))p")
-    python3 "$PICTURES" page-hash "${file#zemrak: screenshot saved to }"
+    file=${file#zemrak: screenshot saved to }
+    if [ "${1:-}" = as-shown ]; then
+        capture
+        local differ
+        differ=$(python3 "$PICTURES" page-differs "$CAPTURE" "$file")
+        [ "$differ" = 0 ] ||
+            fail "the screenshot is not the picture in the window ($differ pixels)" >&2
+    fi
+    python3 "$PICTURES" page-hash "$file"
 }
 # The frames of the trace $1 whose screen hash is $2, and when each could be on the screen:
 # from the start of the frame (the end of the one before) to the end of the next.
@@ -129,7 +138,7 @@ SEEK_UNITS=5826  # ten seconds: 10 * 1193180 * 32 / 65536, rounded down
 # the one shown at the moment of $AT (its frames and their times).
 check_seek() {
     local now
-    now=$(frames_of "$OUT/flight.jsonl" "$(shown_hash)")
+    now=$(frames_of "$OUT/flight.jsonl" "$(shown_hash as-shown)")
     [ -n "$now" ] || fail "$2: the page shown is no frame of the recording at noon"
     python3 - "$AT" "$now" "$1" "$SEEK_UNITS" <<'PY' || fail "$2: the watch is not ten seconds a seek on"
 import sys
@@ -146,7 +155,7 @@ step "watching a recording"
 game_start --watch "$REC" --mute
 x key space
 wait_status 6 "Space"
-AT=$(frames_of "$OUT/flight.jsonl" "$(shown_hash)")
+AT=$(frames_of "$OUT/flight.jsonl" "$(shown_hash as-shown)")
 [ -n "$AT" ] || fail "the page shown is no frame of the recording played from noon"
 x key Right
 check_seek 1 "Right"
@@ -167,7 +176,7 @@ endFrames=$(frames_of "$OUT/flight.jsonl" "$(shown_hash)" | cut -d' ' -f1)
 step "the speed"
 x key Home
 # Still paused, on a page the recording shows at its start time (frame 1's page comes at once).
-startFrames=$(frames_of "$OUT/flight.jsonl" "$(shown_hash)")
+startFrames=$(frames_of "$OUT/flight.jsonl" "$(shown_hash as-shown)")
 start=$(head -n 1 "$OUT/flight.jsonl" | sed 's/^{"frame":0,"key":\[\],"time":\([0-9]*\),.*/\1/')
 echo "$startFrames" | awk -v t="$start" '$2 <= t && t < $3 { found = 1 } END { exit !found }' ||
     fail "Home shows frame $(echo $startFrames | cut -d' ' -f1), not one of the start"
