@@ -87,9 +87,9 @@ async function keys(browser, origin, shotDir) {
       typed.join(' '));
 
   // The exit cue: six tones of half a tick (16 units of 1/32 tick, 27.5 ms) back to back, 165 ms
-  // or 30.9 blocks of 256 samples at 48000 a second, each block of it loud but a part one at
-  // either end; all are rendered before the page tells the player the game ended (its last
-  // tone starts only once the fifth has ended).
+  // or 30.9 blocks of 256 samples at 48000 a second, so at least 30 loud blocks, all rendered
+  // before the page tells the player the game ended. (The game returns as its last tone
+  // starts, five tones into the cue: a page that ended then would have rendered about 25.)
   const exitLoudBlocks = await page.evaluate(() => window.zemrak.loudBlocksAfterLastFrame());
   const frames = await page.evaluate((n) => window.zemrak.frames(n), lastFrame + 1);
   check('the exit cue is heard to its end before the page ends',
