@@ -207,7 +207,9 @@ private:
                 video_.toggleFullscreen();
                 break;
             case HostCommand::screenshot:
-                saveScreenshot(player_.game().platform.display.shownPage());
+                // The picture in the window: the game may have run the next frame already,
+                // its page not due yet.
+                saveScreenshot(video_.shownPage());
                 break;
             case HostCommand::none:
                 break;
