@@ -11,6 +11,7 @@
 
 #include "hosts/sdl/command_line.hpp"
 #include "hosts/sdl/muted_stderr.hpp"
+#include "hosts/sdl/noted_errors.hpp"
 #include "hosts/sdl/recording_file.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_events.hpp"
@@ -96,10 +97,13 @@ void reportOnScreen(Game& game, SdlHost& host, const FatalError& error) {
 
 int play(const GameOptions& options) {
     // The files first: one that cannot be written stops the game before its window opens.
+    // What the files report goes to the window too.
+    NotedErrors noted(std::cerr);
+    std::ostream errors(&noted);
     std::optional<SessionFiles> files;
     try {
         files.emplace(options, stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
-                      std::cerr);
+                      errors);
     } catch (const WriteError& error) {
         std::cerr << "zemrak: " << error.what() << '\n';
         return exitOutputFailed;
@@ -112,7 +116,8 @@ int play(const GameOptions& options) {
     }
     const TimeOfDayClock clock;
     const std::unique_ptr<AudioOutput> audio = options.mute ? nullptr : AudioOutput::open(clock);
-    SdlHost host(*window->video, audio.get(), clock);
+    SdlHost host(*window->video, audio.get(), clock,
+                 {.pauseOnFocusLoss = options.pauseOnFocusLoss, .errors = &noted});
     host.record(files->recording(), "zemrak " ZEMRAK_VERSION, recordingDate(localTimeNow()));
     int status = EXIT_SUCCESS;
     try {
