@@ -71,12 +71,8 @@ Video::Video(const GameOptions& options) : squarePixels_(options.squarePixels) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     const PixelSize size = windowWithStrip(startingScale(options), squarePixels_);
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
     window_.reset(SDL_CreateWindow("ZEMRAK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.width, size.height, flags));
+                                   size.width, size.height, SDL_WINDOW_RESIZABLE));
     if (!window_) {
         refuse("no window");
     }
@@ -86,7 +82,11 @@ Video::Video(const GameOptions& options) : squarePixels_(options.squarePixels) {
         refuse("no window surface");
     }
     measure();
-    draw(true);
+    if (options.fullscreen) {
+        toggleFullscreen();
+    } else {
+        draw(true);
+    }
 }
 
 void Video::show(const Page& page) {

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The window's own commands under a virtual X server without a window manager: on the title a
+# line under the picture on how to start; F1's help pauses the game and Esc closes it without
+# ending the game; P, Pause and the window losing the focus pause it, with the notice over the
+# picture; fullscreen fills the screen. The recording holds no P, catches up after each pause
+# and after nothing else, and replays byte for byte. A trace that cannot be written is said in
+# the strip under the picture. Watching: the progress line in the strip, a click on it seeks,
+# '.' steps a frame while paused.
+# Usage: pause_e2e.sh PATH_TO_ZEMRAK PATH_TO_ZEMRAK_REPLAY. Exit 77 (skipped) when a tool is
+# missing.
+set -uo pipefail
+
+ZEMRAK=${1:?usage: pause_e2e.sh PATH_TO_ZEMRAK PATH_TO_ZEMRAK_REPLAY}
+REPLAY=${2:?usage: pause_e2e.sh PATH_TO_ZEMRAK PATH_TO_ZEMRAK_REPLAY}
+. "$(dirname "$0")/xvfb.sh"
+need_tools Xvfb xdotool xwininfo import convert timeout
+
+x() {
+    timeout 10 xdotool "$@" || fail "xdotool $* did not finish"
+}
+lines() {
+    grep -c '' "$LIVE"
+}
+# Waits up to 10 s for the command to succeed.
+wait_for() {
+    for _ in $(seq 200); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    fail "$step: never $*"
+}
+longer_than() {
+    [ "$(lines)" -gt "$1" ]
+}
+trace_grows() {
+    wait_for longer_than "$(lines)"
+}
+# The window is 960 x 748: the picture in rows 0 to 719, the strip of 28 rows under it.
+# The pixels of a colour in a part of the window: WxH+X+Y.
+pixels() {
+    import -window "$WID" "$OUT/shot.png" 2>/dev/null &&
+        convert "$OUT/shot.png" -crop "$1" +repage -fill black +opaque "$2" -fill white \
+            -opaque "$2" -format '%[fx:int(mean*w*h)]' info:
+}
+# The panel's blue in the picture's middle.
+panel_shows() {
+    [ "$(pixels 480x300+240+210 '#0000AA')" -gt 10000 ]
+}
+panel_gone() {
+    # The ship has a little of that blue.
+    [ "$(pixels 480x300+240+210 '#0000AA')" -lt 3000 ]
+}
+title_line_shows() {
+    [ "$(pixels 600x28+0+720 '#AAAAAA')" -gt 500 ]
+}
+title_line_gone() {
+    [ "$(pixels 600x28+0+720 '#AAAAAA')" -eq 0 ]
+}
+on_title() {
+    [[ $(tail -n 1 "$LIVE") =~ \"onTitle\":$1, ]]
+}
+# The game stands still: no trace line comes while it is paused.
+stands_still() {
+    local before
+    before=$(lines)
+    sleep 0.5
+    [ "$(lines)" -eq "$before" ] || fail "$step: the game played on while paused"
+}
+window_size() {
+    xwininfo -id "$WID" | sed -n 's/^  Width: //p; s/^  Height: //p' | paste -sd' '
+}
+sized() {
+    [ "$(window_size)" = "$1 $2" ]
+}
+some_alert() {
+    [ "$(pixels 960x28+0+720 '#FF5555')" -gt 200 ]
+}
+
+xvfb_start
+REC="$OUT/session.keys"
+LIVE="$OUT/live.jsonl"
+game_start --mute --record "$REC" --trace "$LIVE"
+step=title
+wait_for test -s "$LIVE"
+wait_for title_line_shows
+step=help
+x key F1
+wait_for panel_shows
+stands_still
+x key Escape
+wait_for panel_gone
+trace_grows
+step=start
+x key Return
+wait_for on_title 0
+wait_for title_line_gone
+for key in p Pause; do
+    step="pause with $key"
+    x key "$key"
+    wait_for panel_shows
+    stands_still
+    x key "$key"
+    wait_for panel_gone
+    trace_grows
+done
+step="focus lost"
+x windowfocus --sync "$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')"
+wait_for panel_shows
+stands_still
+x windowfocus --sync "$WID"
+x key p
+wait_for panel_gone
+trace_grows
+step=fullscreen
+toggled_from=$(lines)
+x key F11
+wait_for sized 1280 1024
+x key F11
+wait_for sized 960 748
+trace_grows
+toggled_to=$(lines)
+step=end
+x key Escape
+game_wait || fail "the game ended with status $?"
+
+step=recording
+"$REPLAY" --trace "$OUT/replayed.jsonl" "$REC" 2>"$OUT/replay.log" ||
+    fail "zemrak-replay failed on the recording: $(cat "$OUT/replay.log")"
+cmp -s "$LIVE" "$OUT/replayed.jsonl" || fail "the replay of the recording differs from the live trace"
+grep -v '^#' "$REC" | grep -q "'p'" && fail "P reached the recording"
+# Frame 0's start, then a catch-up after each of the four pauses, none in the toggles.
+catchups=$(grep -v '^#' "$REC" | grep -c ' at:')
+[ "$catchups" -eq 5 ] || fail "the recording has $catchups at: items, not 5: $(grep ' at:' "$REC")"
+while read -r frame _; do
+    # Trace line N is frame N - 1.
+    [ "$frame" -ge "$toggled_from" ] && [ "$frame" -lt "$toggled_to" ] &&
+        fail "a fullscreen toggle made frame $frame late"
+done < <(grep -v '^#' "$REC" | grep ' at:')
+grep -v '^#' "$REC" | grep -qw esc || fail "the Esc that ended the game is not recorded"
+[ "$(grep -v '^#' "$REC" | grep -cw esc)" -eq 1 ] || fail "the Esc that closed the help reached the game"
+
+step="a trace that cannot be written"
+game_start --mute --trace /dev/full
+wait_for some_alert
+kill -TERM "$GPID"
+game_wait
+[ $? -eq 3 ] || fail "$step: the exit status is not 3"
+
+step=watching
+game_start --mute --watch "$REC"
+x key space
+# The progress line along the strip's top rows; a click on its last quarter seeks there.
+played() {
+    pixels 960x1+0+721 '#AAAAAA'
+}
+played_at_least() {
+    [ "$(played)" -ge "$1" ]
+}
+x mousemove --window "$WID" 720 735 click 1
+wait_for played_at_least 715
+[ "$(played)" -le 725 ] || fail "$step: a click at three quarters played $(played) of 960 columns"
+[ "$(pixels 960x720+0+0 '#555555')" -eq 0 ] || fail "$step: the progress line is over the picture"
+step="a frame on"
+x key Home
+import -window "$WID" "$OUT/before.png"
+x key period
+changed() {
+    import -window "$WID" "$OUT/after.png"
+    [ "$(compare -metric AE "$OUT/before.png" "$OUT/after.png" null: 2>&1)" != 0 ]
+}
+wait_for changed
+x key Escape
+game_wait || fail "the watch ended with status $?"
+echo "PASS: title line, help, pauses by P, Pause and the focus, fullscreen without a window" \
+    "manager, their recording replays; a failed file said on screen; the watch's strip seeks"
