@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The window's own commands under a virtual X server without a window manager: on the title a
+# The window's own commands under a virtual X server, without and with a window manager: on the
+# title a
 # line under the picture on how to start; F1's help pauses the game and Esc closes it without
 # ending the game; P, Pause and the window losing the focus pause it, with the notice over the
 # picture; fullscreen fills the screen. The recording holds no P, catches up after each pause
 # and after nothing else, and replays byte for byte. A trace that cannot be written is said in
-# the strip under the picture. Watching: the progress line in the strip, a click on it seeks,
-# '.' steps a frame while paused.
+# the strip under the picture. With --no-pause-on-focus-loss the game plays on without the focus.
+# Watching: the progress line in the strip, a click on it seeks, '.' steps a frame while paused.
 # Usage: pause_e2e.sh PATH_TO_ZEMRAK PATH_TO_ZEMRAK_REPLAY. Exit 77 (skipped) when a tool is
 # missing.
 set -uo pipefail
@@ -76,68 +77,87 @@ some_alert() {
     [ "$(pixels 960x28+0+720 '#FF5555')" -gt 200 ]
 }
 
-xvfb_start
-REC="$OUT/session.keys"
-LIVE="$OUT/live.jsonl"
-game_start --mute --record "$REC" --trace "$LIVE"
-step=title
-wait_for test -s "$LIVE"
-wait_for title_line_shows
-step=help
-x key F1
-wait_for panel_shows
-stands_still
-x key Escape
-wait_for panel_gone
-trace_grows
-step=start
-x key Return
-wait_for on_title 0
-wait_for title_line_gone
-for key in p Pause; do
-    step="pause with $key"
-    x key "$key"
+# A session with every pause, under the window manager named ("none" or openbox).
+play_session() {
+    local manager=$1
+    REC="$OUT/$manager.keys"
+    LIVE="$OUT/$manager.jsonl"
+    game_start --mute --record "$REC" --trace "$LIVE"
+    step="$manager: title"
+    wait_for test -s "$LIVE"
+    wait_for title_line_shows
+    step="$manager: help"
+    x key F1
     wait_for panel_shows
     stands_still
-    x key "$key"
+    x key Escape
     wait_for panel_gone
     trace_grows
-done
-step="focus lost"
-x windowfocus --sync "$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')"
-wait_for panel_shows
-stands_still
-x windowfocus --sync "$WID"
-x key p
-wait_for panel_gone
-trace_grows
-step=fullscreen
-toggled_from=$(lines)
-x key F11
-wait_for sized 1280 1024
-x key F11
-wait_for sized 960 748
-trace_grows
-toggled_to=$(lines)
-step=end
-x key Escape
-game_wait || fail "the game ended with status $?"
+    step="$manager: start"
+    x key Return
+    wait_for on_title 0
+    wait_for title_line_gone
+    for key in p Pause; do
+        step="$manager: pause with $key"
+        x key "$key"
+        wait_for panel_shows
+        stands_still
+        x key "$key"
+        wait_for panel_gone
+        trace_grows
+    done
+    step="$manager: focus lost"
+    x windowfocus --sync "$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')"
+    wait_for panel_shows
+    stands_still
+    x windowfocus --sync "$WID"
+    x key p
+    wait_for panel_gone
+    trace_grows
+    step="$manager: fullscreen"
+    toggled_from=$(lines)
+    x key F11
+    wait_for sized 1280 1024
+    x key F11
+    wait_for sized 960 748
+    trace_grows
+    toggled_to=$(lines)
+    step="$manager: end"
+    x key Escape
+    game_wait || fail "the game ended with status $?"
 
-step=recording
-"$REPLAY" --trace "$OUT/replayed.jsonl" "$REC" 2>"$OUT/replay.log" ||
-    fail "zemrak-replay failed on the recording: $(cat "$OUT/replay.log")"
-cmp -s "$LIVE" "$OUT/replayed.jsonl" || fail "the replay of the recording differs from the live trace"
-grep -v '^#' "$REC" | grep -q "'p'" && fail "P reached the recording"
-# Frame 0's start, then a catch-up after each of the four pauses, none in the toggles.
-catchups=$(grep -v '^#' "$REC" | grep -c ' at:')
-[ "$catchups" -eq 5 ] || fail "the recording has $catchups at: items, not 5: $(grep ' at:' "$REC")"
-while read -r frame _; do
-    # Trace line N is frame N - 1.
-    [ "$frame" -ge "$toggled_from" ] && [ "$frame" -lt "$toggled_to" ] &&
-        fail "a fullscreen toggle made frame $frame late"
-done < <(grep -v '^#' "$REC" | grep ' at:')
-grep -v '^#' "$REC" | grep -qw esc || fail "the Esc that ended the game is not recorded"
-[ "$(grep -v '^#' "$REC" | grep -cw esc)" -eq 1 ] || fail "the Esc that closed the help reached the game"
+    step="$manager: recording"
+    "$REPLAY" --trace "$OUT/replayed.jsonl" "$REC" 2>"$OUT/replay.log" ||
+        fail "zemrak-replay failed on the recording: $(cat "$OUT/replay.log")"
+    cmp -s "$LIVE" "$OUT/replayed.jsonl" || fail "the replay of the recording differs from the live trace"
+    grep -v '^#' "$REC" | grep -q "'p'" && fail "P reached the recording"
+    # Frame 0's start, then a catch-up after each of the four pauses, none in the toggles.
+    catchups=$(grep -v '^#' "$REC" | grep -c ' at:')
+    [ "$catchups" -eq 5 ] || fail "the recording has $catchups at: items, not 5: $(grep ' at:' "$REC")"
+    while read -r frame _; do
+        # Trace line N is frame N - 1.
+        [ "$frame" -ge "$toggled_from" ] && [ "$frame" -lt "$toggled_to" ] &&
+            fail "a fullscreen toggle made frame $frame late"
+    done < <(grep -v '^#' "$REC" | grep ' at:')
+    grep -v '^#' "$REC" | grep -qw esc || fail "the Esc that ended the game is not recorded"
+    [ "$(grep -v '^#' "$REC" | grep -cw esc)" -eq 1 ] || fail "the Esc that closed the help reached the game"
+}
+
+xvfb_start
+play_session none
+wm_start
+play_session openbox
+
+step="playing on without the focus"
+LIVE="$OUT/unpaused.jsonl"
+game_start --mute --no-pause-on-focus-loss --trace "$LIVE"
+wait_for test -s "$LIVE"
+x windowfocus --sync "$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')"
+unfocused=$(lines)
+wait_for longer_than $(( unfocused + 10 ))
+panel_gone || fail "$step: the pause notice shows"
+kill -TERM "$GPID"
+game_wait || fail "$step: the game ended with status $?"
 
 step="a trace that cannot be written"
 game_start --mute --trace /dev/full
@@ -147,6 +167,9 @@ game_wait
 [ $? -eq 3 ] || fail "$step: the exit status is not 3"
 
 step=watching
+REC="$OUT/none.keys"
+# Screenshots go to the current folder.
+cd "$OUT" || fail "no scratch folder"
 game_start --mute --watch "$REC"
 x key space
 # The progress line along the strip's top rows; a click on its last quarter seeks there.
@@ -161,14 +184,25 @@ wait_for played_at_least 715
 [ "$(played)" -le 725 ] || fail "$step: a click at three quarters played $(played) of 960 columns"
 [ "$(pixels 960x720+0+0 '#555555')" -eq 0 ] || fail "$step: the progress line is over the picture"
 step="a frame on"
-x key Home
-import -window "$WID" "$OUT/before.png"
-x key period
-changed() {
-    import -window "$WID" "$OUT/after.png"
-    [ "$(compare -metric AE "$OUT/before.png" "$OUT/after.png" null: 2>&1)" != 0 ]
+# F12 saves the page shown, each page pixel 5 x 6 screenshot pixels. Home shows frame 1's page;
+# each step shows the next frame's, as zemrak-replay draws it.
+"$REPLAY" --frames 3 --png "$OUT/pages" "$REC" || fail "$step: zemrak-replay cannot draw the pages"
+screenshots() {
+    ls "$OUT"/zemrak-*.png 2>/dev/null | wc -l
 }
-wait_for changed
+saved() {
+    [ "$(screenshots)" -ge "$1" ]
+}
+x key Home
+for frame in 1 2 3; do
+    [ "$frame" -gt 1 ] && x key period
+    x key F12
+    wait_for saved "$frame"
+    shot=$(ls -t "$OUT"/zemrak-*.png | head -1)
+    convert "$OUT/pages/frame-00000$frame.png" -filter point -resize 1600x1200\! "$OUT/page.png"
+    differ=$(compare -metric AE "$shot" "$OUT/page.png" null: 2>&1)
+    [ "$differ" = 0 ] || fail "$step: $shot shows not frame $frame ($differ pixels differ)"
+done
 x key Escape
 game_wait || fail "the watch ended with status $?"
 echo "PASS: title line, help, pauses by P, Pause and the focus, fullscreen without a window" \
