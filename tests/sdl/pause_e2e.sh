@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The window's own commands under a virtual X server, without and with a window manager: on the
-# title a
-# line under the picture on how to start; F1's help pauses the game and Esc closes it without
-# ending the game; P, Pause and the window losing the focus pause it, with the notice over the
-# picture; fullscreen fills the screen. The recording holds no P, catches up after each pause
-# and after nothing else, and replays byte for byte. A trace that cannot be written is said in
-# the strip under the picture. With --no-pause-on-focus-loss the game plays on without the focus.
-# Watching: the progress line in the strip, a click on it seeks, '.' steps a frame while paused.
+# The window's own commands under a virtual X server, without and with a window manager: on
+# the title a line under the picture on how to start; F1's help pauses the game and Esc closes
+# it without ending the game; P, Pause and the window losing the focus pause it, with the
+# notice over the picture; fullscreen fills the screen. The recording holds no P, catches up
+# after each pause and after nothing else, and replays byte for byte. With
+# --no-pause-on-focus-loss the game plays on without the focus. A trace that cannot be written
+# is said in the strip under the picture. Watching: the progress line in the strip, a click on
+# it seeks, '.' steps a frame while paused.
 # Usage: pause_e2e.sh PATH_TO_ZEMRAK PATH_TO_ZEMRAK_REPLAY. Exit 77 (skipped) when a tool is
 # missing.
 set -uo pipefail
