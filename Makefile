@@ -52,7 +52,7 @@ serve: web
 # Proof of quality beyond the tests: the long soak, the benchmarks, and the fuzz targets, each
 # fuzzed for FUZZ_SECONDS in its own clang build (build/fuzz), its corpus kept between runs.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := key-script command-line writers engine
+FUZZ_TARGETS := key-script command-line writers engine save-state
 .PHONY: soak bench fuzz
 
 soak:

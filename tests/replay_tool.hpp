@@ -1,6 +1,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,19 +10,29 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zemrak {
 
-// The built zemrak-replay, run as a user would run it, with its standard streams where a test
-// wants them: a file, a full device, closed, or a pipe whose reader has gone.
+// A built program, zemrak-replay unless the test names another, run as a user would run it, with
+// its standard streams where a test wants them: a file, a full device, closed, or a pipe whose
+// reader has gone.
 enum class StandardOutput { file, fullDevice, closed, pipeWithoutReader };
 
 struct ToolRun {
     std::vector<std::string> args;
+    std::string program = ZEMRAK_REPLAY_BINARY;
+    std::optional<std::vector<std::string>> environment;  // NAME=value each, else the test's
+    // Root's tests run the program as this user, whose group has the same number.
+    std::optional<uid_t> user;
+    // Called while the program runs, with its process id.
+    std::function<void(pid_t)> whileRunning;
     StandardOutput output = StandardOutput::file;
     bool ignoreBrokenPipes = false;       // as after `trap '' PIPE`
     std::optional<rlim_t> fileSizeLimit;  // a full disk without root: writes past it fail
@@ -38,6 +50,26 @@ inline std::string fileText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+// Holds a file's lock and a line in it, as a game or the tool writing it does.
+class HeldFile {
+public:
+    explicit HeldFile(const std::filesystem::path& path)
+        : descriptor_(open(path.c_str(), O_WRONLY | O_CREAT, 0644)) {
+        if (descriptor_ < 0 || flock(descriptor_, LOCK_EX | LOCK_NB) != 0 ||
+            write(descriptor_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            throw std::runtime_error("cannot hold " + path.string());
+        }
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() { close(descriptor_); }
+
+    static constexpr std::string_view line = "5 enter\n";
+
+private:
+    int descriptor_;
+};
+
 // Runs the tool in `folder`; its standard streams go through files in `streams`.
 inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folder,
                           const std::filesystem::path& streams) {
@@ -45,7 +77,7 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
     const std::string outPath = streams / "out";
     const std::string errPath = streams / "err";
     std::ofstream(inPath, std::ios::binary) << run.input;
-    std::vector<std::string> words{ZEMRAK_REPLAY_BINARY};
+    std::vector<std::string> words{run.program};
     words.insert(words.end(), run.args.begin(), run.args.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -53,6 +85,12 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> settings = run.environment.value_or(std::vector<std::string>{});
+    std::vector<char*> envp;
+    for (std::string& setting : settings) {
+        envp.push_back(setting.data());
+    }
+    envp.push_back(nullptr);
     int pipeEnds[2] = {-1, -1};
     if (run.output == StandardOutput::pipeWithoutReader) {
         if (pipe(pipeEnds) != 0) {
@@ -88,13 +126,25 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
             limit.rlim_cur = *run.fileSizeLimit;
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        // The streams' files are opened first, as the test's.
+        if (run.user &&
+            (setgroups(0, nullptr) != 0 || setgid(*run.user) != 0 || setuid(*run.user) != 0)) {
+            _exit(126);
+        }
         if (chdir(folder.c_str()) == 0) {
-            execv(argv[0], argv.data());
+            if (run.environment) {
+                execve(argv[0], argv.data(), envp.data());
+            } else {
+                execv(argv[0], argv.data());
+            }
         }
         _exit(127);
     }
     if (pipeEnds[1] >= 0) {
         close(pipeEnds[1]);
+    }
+    if (run.whileRunning) {
+        run.whileRunning(child);
     }
     int status = 0;
     waitpid(child, &status, 0);

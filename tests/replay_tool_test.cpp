@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "temporary_folder.hpp"
@@ -174,6 +177,76 @@ TEST_F(ReplayTool, RefusesBadCommandsAndScriptsBeforeWritingAnything) {
     }
 }
 
+// However a file is reached, through a link (one to nothing too) or as a picture of the --png
+// folder, two outputs of one file or an output over the script are refused, nothing written;
+// a picture name the run never writes is no clash.
+TEST_F(ReplayTool, FindsOneFileUnderTwoNames) {
+    fs::create_symlink("target", folder() / "link");
+    fs::create_directory(folder() / "pd");
+    fs::create_symlink("pd", folder() / "pictures");
+    std::ofstream(folder() / "pd" / "frame-000004.png") << "3 enter\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // none: the run goes
+    };
+    const std::vector<Case> cases{
+        {{"--trace", "link", "--wav", "target", "s.keys"},
+         "--trace and --wav name the same file, 'target'"},
+        {{"--trace", "./target", "--wav", "pd/../link", "s.keys"},
+         "--trace and --wav name the same file, 'pd/../link'"},
+        {{"--png", "pd", "--trace", "pd/frame-000001.png", "s.keys"},
+         "--trace 'pd/frame-000001.png' names a picture that --png writes"},
+        {{"--png", "pictures", "--frames", "3", "--wav", "./pd/frame-000003.png", "s.keys"},
+         "--wav './pd/frame-000003.png' names a picture that --png writes"},
+        {{"--png", "pd", "--frames", "1", "--trace", "link", "--wav", "pd/frame-000002.png",
+          "s.keys"},
+         ""},
+        {{"--png", "pd", "--frames", "4", "pd/frame-000004.png"},
+         "--png would write a picture over the script 'pd/frame-000004.png'"},
+        {{"--png", "pd", "--png-frames", "2-3", "--frames", "4", "pd/frame-000004.png"}, ""},
+        {{"--png", "pd", "--frames", "3", "--trace", "pd/frame-000004.png", "s.keys"}, ""},
+        {{"--png", "pd", "--frames", "2", "--trace", "pd/frame-1.png", "s.keys"}, ""},
+    };
+    for (const Case& c : cases) {
+        ToolRun toolRun;
+        toolRun.args = c.args;
+        const ToolResult result = run(toolRun);
+        if (c.error.empty()) {
+            EXPECT_EQ(result.status, 0) << c.args.back() << result.errors;
+        } else {
+            EXPECT_EQ(result.status, 2) << c.error;
+            EXPECT_EQ(result.errors, "zemrak-replay: " + c.error + "\n");
+            EXPECT_FALSE(fs::exists(folder() / "target"));
+            EXPECT_EQ(fs::directory_iterator(folder() / "pd")->path().filename(),
+                      "frame-000004.png");
+        }
+        fs::remove(folder() / "target");
+        for (const auto& entry : fs::directory_iterator(folder() / "pd")) {
+            if (entry.path().filename() != "frame-000004.png") {
+                fs::remove(entry.path());
+            }
+        }
+    }
+}
+
+// Through a link, to a file there or not yet, the sound is made where the link leads, and the
+// link stays.
+TEST_F(ReplayTool, AWavThroughALinkIsWrittenWhereItLeads) {
+    for (const bool targetThere : {false, true}) {
+        fs::create_symlink("sounds/x.wav", folder() / "link.wav");
+        fs::create_directory(folder() / "sounds");
+        if (targetThere) {
+            std::ofstream(folder() / "sounds" / "x.wav") << "older";
+        }
+        ASSERT_EQ(run({"--frames", "2", "--wav", "link.wav", "s.keys"}).status, 0);
+        EXPECT_TRUE(fs::is_symlink(folder() / "link.wav"));
+        EXPECT_TRUE(fileText(folder() / "sounds" / "x.wav").starts_with("RIFF"));
+        EXPECT_EQ(namesUnder(folder() / "sounds"), std::vector<std::string>{"x.wav"});
+        fs::remove(folder() / "link.wav");
+        fs::remove_all(folder() / "sounds");
+    }
+}
+
 TEST_F(ReplayTool, VersionAndHelpGoToStandardOutput) {
     const ToolResult version = run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -205,7 +278,10 @@ struct OutputFault {
     std::function<void(const fs::path& folder)> prepare = [](const fs::path&) {};
     std::optional<rlim_t> fileSizeLimit{};
     bool ignoreBrokenPipes = false;
-    bool needsNonRoot = false;
+    // Run by a user who is not root, as root ignores file modes: as nobody when the tests run
+    // as root. A fault that needs another user's file can be made only by root.
+    bool asUser = false;
+    bool needsRoot = false;
     int status = 3;
     std::string errors{};
     std::vector<std::string> namesAfter{};
@@ -226,15 +302,47 @@ void makeReadOnlyFolder(const fs::path& folder) {
     fs::permissions(folder / "ro", fs::perms::owner_read | fs::perms::owner_exec);
 }
 
+constexpr uid_t nobody = 65534;
+
+// The user's own, whoever runs the tool.
+void giveToTheUser(const fs::path& path) {
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0) << path;
+    }
+}
+void makeReadOnlyWav(const fs::path& folder) {
+    std::ofstream(folder / "x.wav") << "mine";
+    fs::permissions(folder / "x.wav", fs::perms::owner_read | fs::perms::group_read);
+    giveToTheUser(folder / "x.wav");
+}
+// Root's file, which anyone may write but, in a folder with the sticky bit, only root replace.
+void makeOthersWavInAStickyFolder(const fs::path& folder) {
+    fs::create_directory(folder / "shared");
+    fs::permissions(folder / "shared", fs::perms::all | fs::perms::sticky_bit);
+    std::ofstream(folder / "shared" / "x.wav") << "root's";
+    fs::permissions(folder / "shared" / "x.wav",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                        fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+}
+void makeLinkToNothing(const fs::path& folder) {
+    fs::create_symlink("nothing", folder / "pd");
+}
+const std::string longName = std::string(256, 'n') + ".wav";
+
 class ReplayToolFaults : public ReplayTool, public testing::WithParamInterface<OutputFault> {};
 
 TEST_P(ReplayToolFaults, ReportsTheFileAndTheReasonAndLeavesNoHalfWrittenFile) {
     const OutputFault& fault = GetParam();
-    if (fault.needsNonRoot && geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
+    if (fault.needsRoot && geteuid() != 0) {
+        GTEST_SKIP() << "only root makes another user's file";
     }
     fault.prepare(folder());
     ToolRun toolRun;
+    if (fault.asUser && geteuid() == 0) {
+        fs::permissions(root_, fs::perms::others_exec, fs::perm_options::add);
+        giveToTheUser(folder());
+        toolRun.user = nobody;
+    }
     toolRun.args = fault.args;
     toolRun.args.emplace_back("s.keys");
     toolRun.output = fault.output;
@@ -268,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputFault{.name = "ReadOnlyFolder",
                                 .args = {"--frames", "20", "--trace", "ro/t.json"},
                                 .prepare = makeReadOnlyFolder,
-                                .needsNonRoot = true,
+                                .asUser = true,
                                 .errors = "zemrak-replay: ro/t.json: Permission denied\n",
                                 .namesAfter = {"ro"}},
                     // The run stops at once: the last frame's picture is never made.
@@ -313,6 +421,11 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputFault{.name = "ReaderGone",
                                 .args = {"--trace", "-"},
                                 .output = StandardOutput::pipeWithoutReader,
+                                .status = killedByBrokenPipe},
+                    // Ended by the signal, the run leaves no part of the sound behind.
+                    OutputFault{.name = "ReaderGoneWhileAFileIsWritten",
+                                .args = {"--wav", "x.wav", "--trace", "-"},
+                                .output = StandardOutput::pipeWithoutReader,
                                 .status = killedByBrokenPipe}),
     [](const auto& info) { return info.param.name; });
 
@@ -320,24 +433,29 @@ INSTANTIATE_TEST_SUITE_P(
     PngFolder, ReplayToolFaults,
     testing::Values(OutputFault{.name = "FullDevice",
                                 .args = {"--frames", "20", "--png", "/dev/full"},
-                                .errors = "zemrak-replay: /dev/full: Not a directory\n"},
+                                .errors = "zemrak-replay: /dev/full: not a folder\n"},
                     OutputFault{.name = "UnderAFile",
                                 .args = {"--frames", "20", "--png", "file/d"},
                                 .prepare = makeFile,
-                                .errors = "zemrak-replay: file/d: Not a directory\n",
+                                .errors = "zemrak-replay: file: not a folder\n",
                                 .namesAfter = {"file"}},
                     OutputFault{.name = "InAReadOnlyFolder",
                                 .args = {"--frames", "20", "--png", "ro/d"},
                                 .prepare = makeReadOnlyFolder,
-                                .needsNonRoot = true,
+                                .asUser = true,
                                 .errors = "zemrak-replay: ro/d: Permission denied\n",
                                 .namesAfter = {"ro"}},
                     OutputFault{.name = "ReadOnly",
                                 .args = {"--frames", "20", "--png", "ro"},
                                 .prepare = makeReadOnlyFolder,
-                                .needsNonRoot = true,
+                                .asUser = true,
                                 .errors = "zemrak-replay: ro/frame-000000.png: Permission denied\n",
                                 .namesAfter = {"ro"}},
+                    OutputFault{.name = "LinkToNothing",
+                                .args = {"--frames", "20", "--png", "pd"},
+                                .prepare = makeLinkToNothing,
+                                .errors = "zemrak-replay: pd: a link to nothing\n",
+                                .namesAfter = {"pd"}},
                     OutputFault{.name = "DiskFullDuringTheRun",
                                 .args = {"--frames", "20", "--png", "d"},
                                 .fileSizeLimit = 500,
@@ -369,9 +487,29 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputFault{.name = "ReadOnlyFolder",
                                 .args = {"--frames", "20", "--wav", "ro/x.wav"},
                                 .prepare = makeReadOnlyFolder,
-                                .needsNonRoot = true,
+                                .asUser = true,
                                 .errors = "zemrak-replay: ro/x.wav: Permission denied\n",
                                 .namesAfter = {"ro"}},
+                    // As the trace refuses it, not replaced by a file of another mode.
+                    OutputFault{.name = "ReadOnlyFileOfTheUsersOwn",
+                                .args = {"--frames", "20", "--wav", "x.wav"},
+                                .prepare = makeReadOnlyWav,
+                                .asUser = true,
+                                .errors = "zemrak-replay: x.wav: Permission denied\n",
+                                .namesAfter = {"x.wav"}},
+                    // Found before the first frame: no picture is made.
+                    OutputFault{.name = "AnotherUsersFileInAStickyFolder",
+                                .args = {"--frames", "20", "--png", "d", "--wav", "shared/x.wav"},
+                                .prepare = makeOthersWavInAStickyFolder,
+                                .asUser = true,
+                                .needsRoot = true,
+                                .errors = "zemrak-replay: shared/x.wav: another user's file in a "
+                                          "folder where only its owner may replace it\n",
+                                .namesAfter = {"d", "shared", "shared/x.wav"}},
+                    OutputFault{.name = "NameTooLong",
+                                .args = {"--frames", "20", "--png", "d", "--wav", longName},
+                                .errors = "zemrak-replay: " + longName + ": File name too long\n",
+                                .namesAfter = {"d"}},
                     OutputFault{.name = "DiskFullDuringTheRun",
                                 .args = {"--frames", "200", "--wav", "x.wav"},
                                 .fileSizeLimit = 300'000,
@@ -398,6 +536,57 @@ INSTANTIATE_TEST_SUITE_P(WavToStandardOutput, ReplayToolFaults,
                                                      .output = StandardOutput::closed,
                                                      .errors = stdoutClosed}),
                          [](const auto& info) { return info.param.name; });
+
+// Ended by a signal in the middle of its work, the tool leaves no temporary file, and its
+// status says which signal ended it.
+TEST_F(ReplayTool, ASignalLeavesNoTemporaryFile) {
+    const auto temporaryFiles = [&] {
+        std::vector<std::string> hidden;
+        for (const std::string& name : namesUnder(folder())) {
+            if (fs::path(name).filename().string().starts_with(".")) {
+                hidden.push_back(name);
+            }
+        }
+        return hidden;
+    };
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ToolRun toolRun;
+        toolRun.args = {"--wav", "x.wav", "--png", "d", "s.keys"};
+        toolRun.whileRunning = [&](pid_t tool) {
+            // The sound's file is staged before the first frame and stays so to the end; the
+            // pictures' come and go, so only the folder's top is looked at while the tool runs.
+            const auto soundStaged = [&] {
+                std::error_code gone;
+                for (auto entry = fs::directory_iterator(folder(), gone);
+                     !gone && entry != fs::directory_iterator(); entry.increment(gone)) {
+                    if (entry->path().filename().string().starts_with(".x.wav.")) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            while (!soundStaged()) {
+                usleep(1000);
+            }
+            kill(tool, signal);
+        };
+        const ToolResult result = run(toolRun);
+        EXPECT_EQ(result.status, 128 + signal);
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string>{}) << strsignal(signal);
+        EXPECT_FALSE(fs::exists(folder() / "x.wav"));
+        fs::remove_all(folder() / "d");
+    }
+}
+
+// A trace another program is writing is left whole, before anything runs.
+TEST_F(ReplayTool, ATraceAnotherProgramWritesIsRefused) {
+    const HeldFile held(folder() / "t.json");
+    const ToolResult result = run({"--frames", "20", "--png", "d", "--trace", "t.json", "s.keys"});
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.errors, "zemrak-replay: t.json: another program is writing it\n");
+    EXPECT_EQ(fileText(folder() / "t.json"), HeldFile::line);
+    EXPECT_EQ(namesUnder(folder()), (std::vector<std::string>{"d", "s.keys", "t.json"}));
+}
 
 // A trace stopped by a full disk holds the lines before the failure, as a full run wrote them.
 TEST_F(ReplayTool, TraceCutByAFullDiskIsTheStartOfTheWholeTrace) {

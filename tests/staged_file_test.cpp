@@ -1,7 +1,11 @@
 #include "hosts/shared/staged_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "file_size_limit.hpp"
+#include "hosts/shared/signal_cleanup.hpp"
 #include "hosts/shared/write_error.hpp"
 #include "temporary_folder.hpp"
 
@@ -75,6 +80,55 @@ TEST_F(StagedFileTest, TakesOnlyAFreeName) {
     EXPECT_EQ(contentOf(folder_ / "a.png"), "first");
     EXPECT_EQ(contentOf(folder_ / "a-2.png"), "second");
     EXPECT_EQ(names(), (std::vector<std::string>{"a-2.png", "a.png"}));
+}
+
+// Whatever the signal that ends the program meets, the staged file goes with it; the file of
+// the final name stays as it was.
+TEST_F(StagedFileTest, ASignalEndingTheProgramRemovesIt) {
+    const fs::path path = folder_ / "picture.png";
+    std::ofstream(path) << "old";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            removeTemporaryFilesOnSignals();
+            StagedFile file(path);
+            StagedFile other(folder_ / "sound.wav");
+            write(file, "half");
+            std::fflush(file.stream());
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+        EXPECT_EQ(names(), std::vector<std::string>{"picture.png"});
+        EXPECT_EQ(contentOf(path), "old");
+    }
+}
+
+// A file that must not be replaced is found so before the work of writing it.
+TEST_F(StagedFileTest, AFinalNameThatCannotBeReplacedIsRefusedAtOnce) {
+    const fs::path readOnly = folder_ / "read-only.wav";
+    std::ofstream(readOnly) << "kept";
+    fs::permissions(readOnly, fs::perms::owner_read);
+    const fs::path tooLong = folder_ / (std::string(256, 'n') + ".wav");
+    std::vector<std::pair<fs::path, std::string>> cases{{tooLong, "File name too long"}};
+    // Root may write any file.
+    if (geteuid() != 0) {
+        cases.emplace_back(readOnly, "Permission denied");
+    }
+    for (const auto& [path, reason] : cases) {
+        try {
+            StagedFile file(path);
+            ADD_FAILURE() << "staged " << path;
+        } catch (const WriteError& error) {
+            EXPECT_EQ(std::string(error.what()), path.string() + ": " + reason);
+        }
+    }
+    // Never replaced, the file of the first name is no reason to refuse.
+    StagedFile kept(readOnly, StagedFile::Existing::kept);
+    EXPECT_TRUE(kept.publishUnlessTaken(folder_ / "other.wav"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"other.wav", "read-only.wav"}));
 }
 
 TEST_F(StagedFileTest, RefusesWhatCannotBeMadeOrMustNotBeReplaced) {

@@ -1,12 +1,16 @@
 #include "hosts/shared/stream_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "hosts/shared/state_folder.hpp"
 #include "hosts/shared/write_error.hpp"
@@ -64,19 +68,68 @@ TEST_F(StreamFileTest, AFailedWriteIsReportedOnceAndEndsTheWriting) {
     EXPECT_EQ(errors_.str(), "zemrak: /dev/full: No space left on device\n");
 }
 
-TEST_F(StreamFileTest, AnUnsharedFileIsLeftAloneWhileAnotherProgramWritesIt) {
+TEST_F(StreamFileTest, AnOwnFileIsLeftAloneWhileAnotherProgramWritesIt) {
     const std::string file = path("last-session.keys");
-    const auto first = StreamFile::createUnshared(file, "zemrak", errors_);
+    const auto first = StreamFile::createOwn(file, "zemrak", errors_);
     ASSERT_NE(first, nullptr);
     first->writeLine("0 at:100");
-    EXPECT_EQ(StreamFile::createUnshared(file, "zemrak", errors_), nullptr);
+    EXPECT_EQ(StreamFile::createOwn(file, "zemrak", errors_), nullptr);
     first->writeLine("5 enter");
     first->finish();
     EXPECT_EQ(contents(file), "0 at:100\n5 enter\n");
 
-    const auto next = StreamFile::createUnshared(file, "zemrak", errors_);
+    const auto next = StreamFile::createOwn(file, "zemrak", errors_);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(contents(file), "");
+}
+
+// Whichever way each of two programs opens one file, the second leaves the first's lines whole.
+TEST_F(StreamFileTest, ASecondWriterOfAFileIsRefusedAndTheFileKeptWhole) {
+    using Create =
+        std::unique_ptr<StreamFile> (*)(const std::string&, std::string_view, std::ostream&);
+    const std::vector<std::pair<Create, Create>> cases{
+        {StreamFile::create, StreamFile::create},
+        {StreamFile::create, StreamFile::createOwn},
+        {StreamFile::createOwn, StreamFile::create},
+    };
+    const std::string file = path("run.keys");
+    for (const auto& [first, second] : cases) {
+        const auto writing = first(file, "zemrak", errors_);
+        writing->writeLine("5 enter");
+        try {
+            EXPECT_EQ(second(file, "zemrak", errors_), nullptr);
+        } catch (const WriteError& error) {
+            EXPECT_EQ(std::string(error.what()), file + ": another program is writing it");
+        }
+        writing->finish();
+        EXPECT_EQ(contents(file), "5 enter\n");
+    }
+}
+
+// Through a link, to a pipe or onto a folder, the program's own file is refused without
+// touching anything there, and without waiting for a pipe's reader.
+TEST_F(StreamFileTest, AnOwnFileIsOnlyEverARegularFile) {
+    std::ofstream(path("target")) << "another file's lines\n";
+    fs::create_symlink(path("target"), path("link"));
+    fs::create_symlink(path("nothing"), path("dangling"));
+    fs::create_directory(path("folder"));
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"link", "a link, not a regular file"},
+        {"dangling", "a link, not a regular file"},
+        {"fifo", "not a regular file"},
+        {"folder", "not a regular file"},
+    };
+    for (const auto& [name, reason] : cases) {
+        try {
+            StreamFile::createOwn(path(name.c_str()), "zemrak", errors_);
+            ADD_FAILURE() << "created " << name;
+        } catch (const WriteError& error) {
+            EXPECT_EQ(std::string(error.what()), path(name.c_str()) + ": " + reason);
+        }
+    }
+    EXPECT_EQ(contents(path("target")), "another file's lines\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path("nothing"))));
 }
 
 TEST(StateFolder, FollowsTheXdgBaseDirectories) {

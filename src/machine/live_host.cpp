@@ -21,73 +21,117 @@ void LiveHost::record(RecordingWriter& recording, std::string_view program, std:
 }
 
 LiveEnding LiveHost::play(LineSink* trace, const std::function<void(const Machine&)>& afterFrame) {
-    if (trace != nullptr) {
-        trace->writeLine(frameTraceLine(0, machine_.game(), {}));
+    while (const std::optional<std::int64_t> wake = advance(trace, afterFrame)) {
+        while (clock_.nanosecondsSinceMidnight() < *wake) {
+            sleepUntil(*wake);
+        }
     }
-    bool escape = false;
+    return ending();
+}
+
+std::optional<std::int64_t> LiveHost::advance(
+    LineSink* trace, const std::function<void(const Machine&)>& afterFrame) {
     while (true) {
-        waitFor(machine_.now());
-        const std::vector<Keystroke> typed = collectTyped();
-        const long long frame = machine_.frame() + 1;
-        const TimeUnits real = unitsAfterNanoseconds(clock_.nanosecondsSinceMidnight());
-        const std::optional<TimeUnits> catchUp =
-            real - machine_.now() > unitsPerTick ? std::optional(real) : std::nullopt;
-        if (recording_ != nullptr) {
-            recording_->frameStarted(frame, catchUp, typed);
-        }
-        const StepReport& step = machine_.step(typed, catchUp);
-        present(step);
-        escape = step.escape;
-        const bool last = escape || quitRequested_;
-        if (trace != nullptr) {
-            trace->writeLine(frameTraceLine(frame, machine_.game(), step.tones));
-        }
-        if (recording_ != nullptr) {
-            recording_->frameEnded(frame, machine_.generatorState(), last);
-        }
-        if (afterFrame) {
-            afterFrame(machine_);
-        }
-        if (last) {
-            break;
+        switch (stage_) {
+            case Stage::starting:
+                if (trace != nullptr) {
+                    trace->writeLine(frameTraceLine(0, machine_.game(), {}));
+                }
+                stage_ = Stage::beforeFrame;
+                break;
+            case Stage::beforeFrame: {
+                const std::int64_t due = nanosecondsToReach(machine_.now());
+                if (clock_.nanosecondsSinceMidnight() < due) {
+                    return due;
+                }
+                runFrame();
+                break;
+            }
+            case Stage::presenting:
+                if (const std::optional<std::int64_t> next = present(machine_.lastStep())) {
+                    return next;
+                }
+                frameDone(trace, afterFrame);
+                break;
+            case Stage::presentingExit:
+                if (const std::optional<std::int64_t> next = present(machine_.lastStep())) {
+                    return next;
+                }
+                if (trace != nullptr) {
+                    trace->writeLine(exitTraceLine(machine_.game(), machine_.lastStep().tones));
+                }
+                stage_ = Stage::over;
+                break;
+            case Stage::over:
+                return std::nullopt;
         }
     }
-    if (!escape) {
+}
+
+void LiveHost::runFrame() {
+    const std::vector<Keystroke> typed = collectTyped();
+    const long long frame = machine_.frame() + 1;
+    const TimeUnits real = unitsAfterNanoseconds(clock_.nanosecondsSinceMidnight());
+    const std::optional<TimeUnits> catchUp =
+        real - machine_.now() > unitsPerTick ? std::optional(real) : std::nullopt;
+    if (recording_ != nullptr) {
+        recording_->frameStarted(frame, catchUp, typed);
+    }
+    machine_.step(typed, catchUp);
+    tonesSounded_ = 0;
+    stage_ = Stage::presenting;
+}
+
+void LiveHost::frameDone(LineSink* trace, const std::function<void(const Machine&)>& afterFrame) {
+    const StepReport& step = machine_.lastStep();
+    escape_ = step.escape;
+    const bool last = escape_ || quitRequested_;
+    if (trace != nullptr) {
+        trace->writeLine(frameTraceLine(step.frame, machine_.game(), step.tones));
+    }
+    if (recording_ != nullptr) {
+        recording_->frameEnded(step.frame, machine_.generatorState(), last);
+    }
+    if (afterFrame) {
+        afterFrame(machine_);
+    }
+    if (!last) {
+        stage_ = Stage::beforeFrame;
+        return;
+    }
+    if (!escape_) {
         noteInRecording("the game was closed after frame " + std::to_string(machine_.frame()) +
                         ": its replay ends there with --frames " +
                         std::to_string(machine_.frame()));
         machine_.endLoop();
     }
-    const StepReport& exit = machine_.close();
-    present(exit);
-    if (trace != nullptr) {
-        trace->writeLine(exitTraceLine(machine_.game(), exit.tones));
+    machine_.close();
+    tonesSounded_ = 0;
+    stage_ = Stage::presentingExit;
+}
+
+std::optional<std::int64_t> LiveHost::present(const StepReport& step) {
+    const std::int64_t now = clock_.nanosecondsSinceMidnight();
+    for (; tonesSounded_ < step.tones.size(); ++tonesSounded_) {
+        const ToneStart& tone = step.tones[tonesSounded_];
+        if (now < nanosecondsToReach(tone.start)) {
+            return nanosecondsToReach(tone.start);
+        }
+        lastToneEnd_ = std::max(lastToneEnd_, tone.start + tone.length);
+        playTone(tone);
     }
-    return escape ? LiveEnding::escape : LiveEnding::quitRequested;
+    if (step.shownAt) {
+        if (now < nanosecondsToReach(*step.shownAt)) {
+            return nanosecondsToReach(*step.shownAt);
+        }
+        showPage(machine_.shownPage());
+    }
+    return std::nullopt;
 }
 
 std::vector<Keystroke> LiveHost::collectTyped() {
     handlePendingEvents();
     return keyboard_.take(keyTime());
-}
-
-void LiveHost::waitFor(TimeUnits time) {
-    const std::int64_t due = nanosecondsToReach(time);
-    while (clock_.nanosecondsSinceMidnight() < due) {
-        sleepUntil(due);
-    }
-}
-
-void LiveHost::present(const StepReport& step) {
-    for (const ToneStart& tone : step.tones) {
-        waitFor(tone.start);
-        lastToneEnd_ = std::max(lastToneEnd_, tone.start + tone.length);
-        playTone(tone);
-    }
-    if (step.shownAt) {
-        waitFor(*step.shownAt);
-        showPage(machine_.shownPage());
-    }
 }
 
 void LiveHost::noteInRecording(std::string_view comment) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,15 @@ public:
     // game leaves it as it comes, the trace and the recording holding what was played before.
     LiveEnding play(LineSink* trace, const std::function<void(const Machine&)>& afterFrame = {});
 
+    // The same a piece at a time, for a host whose own timer calls in (the browser's page):
+    // does what has become due on the real clock, and returns the moment, in nanoseconds since
+    // midnight, from which it has more to do, or nothing once the exit sequence has sounded.
+    // The trace and afterFrame as for play(), given with every call.
+    std::optional<std::int64_t> advance(LineSink* trace,
+                                        const std::function<void(const Machine&)>& afterFrame = {});
+    // How the game came to its exit sequence, once advance() has returned nothing.
+    LiveEnding ending() const { return escape_ ? LiveEnding::escape : LiveEnding::quitRequested; }
+
     // Handles the events that have come in and takes the keystrokes typed since the last
     // call, oldest first: what a frame is about to read.
     std::vector<Keystroke> collectTyped();
@@ -65,10 +75,17 @@ protected:
     virtual void playTone(const ToneStart& tone) = 0;
 
 private:
-    // Sleeps until the real clock reaches this time of the game's.
-    void waitFor(TimeUnits time);
-    // The step's tones and page, each when the real clock reaches its time.
-    void present(const StepReport& step);
+    // Where a session stands between calls of advance().
+    enum class Stage { starting, beforeFrame, presenting, presentingExit, over };
+
+    // The next frame, once the real clock has reached its start.
+    void runFrame();
+    // The step's tones and then its page, each once the real clock has reached its time; the
+    // moment of the next one that has not, or nothing when all have gone out.
+    std::optional<std::int64_t> present(const StepReport& step);
+    // After a frame has gone out: its trace line, its end in the recording, and on to the
+    // next frame or to the exit sequence.
+    void frameDone(LineSink* trace, const std::function<void(const Machine&)>& afterFrame);
     void noteInRecording(std::string_view comment);
 
     const RealClock& clock_;
@@ -77,6 +94,9 @@ private:
     RecordingWriter* recording_ = nullptr;
     TimeUnits lastToneEnd_ = 0;
     bool quitRequested_ = false;
+    Stage stage_ = Stage::starting;
+    std::size_t tonesSounded_ = 0;  // of the step going out
+    bool escape_ = false;
 };
 
 }  // namespace zemrak

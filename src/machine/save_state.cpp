@@ -21,7 +21,8 @@ enum class Reach {
     fixed,     // set at start-up and never changed: as in a game just started
     flag,      // exactly 0 or 1
     count,     // a whole number, 0 or more
-    position,  // any finite value the screen's neighbourhood can hold
+    across,    // a left edge, from 0 to the screen's width: the rules keep everything there
+    down,      // a top edge, from 0 to the screen's height
 };
 
 struct FloatField {
@@ -39,8 +40,8 @@ constexpr std::array scalarFields = {
     FloatField{&GameState::flightTicks, Reach::count},
     FloatField{&GameState::energy, Reach::count},
     FloatField{&GameState::endingTicks, Reach::count},
-    FloatField{&GameState::shipX, Reach::position},
-    FloatField{&GameState::shipY, Reach::position},
+    FloatField{&GameState::shipX, Reach::across},
+    FloatField{&GameState::shipY, Reach::down},
     FloatField{&GameState::shipWidth, Reach::fixed},
     FloatField{&GameState::shipHeight, Reach::fixed},
     FloatField{&GameState::shieldActive, Reach::flag},
@@ -59,23 +60,23 @@ struct ObjectField {
 };
 
 constexpr std::array shieldOrbFields = {
-    ObjectField<ShieldOrb>{&ShieldOrb::x, Reach::position},
-    ObjectField<ShieldOrb>{&ShieldOrb::y, Reach::position},
+    ObjectField<ShieldOrb>{&ShieldOrb::x, Reach::across},
+    ObjectField<ShieldOrb>{&ShieldOrb::y, Reach::down},
     ObjectField<ShieldOrb>{&ShieldOrb::width, Reach::fixed},
     ObjectField<ShieldOrb>{&ShieldOrb::height, Reach::fixed},
     ObjectField<ShieldOrb>{&ShieldOrb::spawnHi, Reach::fixed},
 };
 constexpr std::array energyOrbFields = {
-    ObjectField<EnergyOrb>{&EnergyOrb::x, Reach::position},
-    ObjectField<EnergyOrb>{&EnergyOrb::y, Reach::position},
+    ObjectField<EnergyOrb>{&EnergyOrb::x, Reach::across},
+    ObjectField<EnergyOrb>{&EnergyOrb::y, Reach::down},
     ObjectField<EnergyOrb>{&EnergyOrb::width, Reach::fixed},
     ObjectField<EnergyOrb>{&EnergyOrb::height, Reach::fixed},
     ObjectField<EnergyOrb>{&EnergyOrb::spawnHi, Reach::fixed},
     ObjectField<EnergyOrb>{&EnergyOrb::active, Reach::flag},
 };
 constexpr std::array hazardFields = {
-    ObjectField<Hazard>{&Hazard::x, Reach::position},
-    ObjectField<Hazard>{&Hazard::y, Reach::position},
+    ObjectField<Hazard>{&Hazard::x, Reach::across},
+    ObjectField<Hazard>{&Hazard::y, Reach::down},
     ObjectField<Hazard>{&Hazard::width, Reach::fixed},
     ObjectField<Hazard>{&Hazard::height, Reach::fixed},
     ObjectField<Hazard>{&Hazard::spawnLo, Reach::fixed},
@@ -91,8 +92,8 @@ constexpr std::size_t floatCount = scalarFields.size() + shieldOrbFields.size() 
 // Far beyond any frame or time a run reaches, far below any overflow.
 constexpr long long highestFrame = 1LL << 50;
 constexpr TimeUnits highestTime = TimeUnits{1} << 50;
-// Positions stay near the screen; a wreck's run or a jitter never takes one this far.
-constexpr float farthestPosition = 1e6f;
+// Counters of frames and of energy stay far below this in any run.
+constexpr float highestCount = 1e9f;
 // The cursor moves one row down per line printed, from rows 1 to 25.
 constexpr int lowestCursorRow = 64;
 constexpr int pageBytes = screenWidthPx * screenHeightPx;
@@ -201,9 +202,11 @@ bool reachable(float value, Reach reach, float started) {
         case Reach::flag:
             return value == 0 || value == 1;
         case Reach::count:
-            return value >= 0 && value <= farthestPosition && std::floor(value) == value;
-        case Reach::position:
-            return std::isfinite(value) && std::fabs(value) <= farthestPosition;
+            return value >= 0 && value <= highestCount && std::floor(value) == value;
+        case Reach::across:
+            return value >= 0 && value <= static_cast<float>(screenWidthPx);
+        case Reach::down:
+            return value >= 0 && value <= static_cast<float>(screenHeightPx);
     }
     return false;
 }
@@ -289,7 +292,7 @@ std::vector<std::uint8_t> encodeSaveState(const Game& game, TimeUnits now, RunPo
     const GameState& state = game.state;
     forEachFloat(state, [&](const float& value, Reach, const char*) { out.f32(value); });
     out.byte(static_cast<std::uint32_t>(state.key.size()));
-    out.byte(state.key.size() > 0 ? state.key[0] : 0);
+    out.byte(!state.key.empty() ? state.key[0] : 0);
     out.byte(state.key.size() > 1 ? state.key[1] : 0);
 
     const Display& display = platform.display;

@@ -1,57 +1,100 @@
 #include "machine/trace.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <concepts>
+#include <cstring>
 #include <string_view>
 
-#include "machine/fnv1a.hpp"
+#include "machine/page_hash.hpp"
 #include "world/game.hpp"
 
 namespace zemrak {
 
 namespace {
 
-// Numbers are written so that they read back as exactly the stored value.
+constexpr std::size_t maxNumberChars = 32;
+// Room for the line's own words and punctuation, for a field's name and punctuation, and for
+// the punctuation of a tone.
+constexpr std::size_t lineTextChars = 256;
+constexpr std::size_t fieldTextChars = 24;
+constexpr std::size_t toneTextChars = 8;
+
+// Every number of the state is a float, so its size bounds the count of its fields.
+std::size_t lineCapacity(const KeyText& key, const std::vector<ToneStart>& tones) {
+    constexpr std::size_t stateNumbers = sizeof(GameState) / sizeof(float);
+    constexpr std::size_t clockNumbers = 4;
+    return lineTextChars + (stateNumbers + clockNumbers) * (maxNumberChars + fieldTextChars) +
+           static_cast<std::size_t>(key.size()) * (maxNumberChars + 1) +
+           tones.size() * (3 * maxNumberChars + toneTextChars);
+}
+
+// A whole number of at most five digits comes out of the shortest form as its plain digits, so
+// the integer conversion, which is much cheaper, writes it; minus zero keeps its sign that way.
+template <std::floating_point Float>
+char* writeNumber(char* at, Float value) {
+    constexpr Float plainDigitsBound = 99999;
+    if (value >= -plainDigitsBound && value <= plainDigitsBound) {
+        const int whole = static_cast<int>(value);
+        if (static_cast<Float>(whole) == value && (whole != 0 || !std::signbit(value))) {
+            return std::to_chars(at, at + maxNumberChars, whole).ptr;
+        }
+    }
+    return std::to_chars(at, at + maxNumberChars, value).ptr;
+}
+
+template <std::integral Integer>
+char* writeNumber(char* at, Integer value) {
+    return std::to_chars(at, at + maxNumberChars, value).ptr;
+}
+
+// The line is written into one buffer sized for the longest line these counts can give, and
+// cut to its length at the end; numbers are written so that they read back as exactly the
+// stored value.
 class JsonLine {
 public:
+    explicit JsonLine(std::size_t capacity) : text_(capacity, '\0'), at_(text_.data()) {}
+
     JsonLine& raw(std::string_view text) {
-        text_ += text;
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
         return *this;
     }
     template <typename Number>
     JsonLine& number(Number value) {
-        char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        text_.append(buffer, result.ptr);
+        at_ = writeNumber(at_, value);
         return *this;
     }
     JsonLine& field(std::string_view name, float value) {
-        separate();
-        text_ += '"';
-        text_ += name;
-        text_ += "\":";
+        if (!first_) {
+            *at_++ = ',';
+        }
+        first_ = false;
+        *at_++ = '"';
+        raw(name);
+        *at_++ = '"';
+        *at_++ = ':';
         return number(value);
     }
     // Starts a JSON object; fields written before the matching close() get commas between.
     JsonLine& open() {
-        text_ += '{';
+        *at_++ = '{';
         first_ = true;
         return *this;
     }
     JsonLine& close() {
-        text_ += '}';
+        *at_++ = '}';
         first_ = false;
         return *this;
     }
-    std::string take() { return std::move(text_); }
+    std::string take() {
+        text_.resize(static_cast<std::size_t>(at_ - text_.data()));
+        return std::move(text_);
+    }
 
 private:
-    void separate() {
-        if (!first_) {
-            text_ += ',';
-        }
-        first_ = false;
-    }
     std::string text_;
+    char* at_;
     bool first_ = true;
 };
 
@@ -139,12 +182,8 @@ void writeState(JsonLine& line, const GameState& s) {
 
 }  // namespace
 
-std::uint64_t pageHash(const Page& page) {
-    return fnv1a64(page);
-}
-
 std::string frameTraceLine(long long frame, Game& game, const std::vector<ToneStart>& tones) {
-    JsonLine line;
+    JsonLine line(lineCapacity(game.state.key, tones));
     line.raw("{\"frame\":").number(frame).raw(",\"key\":[");
     const KeyText& key = game.state.key;
     for (int i = 0; i < key.size(); ++i) {
@@ -154,7 +193,8 @@ std::string frameTraceLine(long long frame, Game& game, const std::vector<ToneSt
     writeClockFields(line, game, tones);
 
     char hash[17];
-    const std::uint64_t value = pageHash(game.platform.display.shownPage());
+    const Display& display = game.platform.display;
+    const std::uint64_t value = pageHash(display.shownPage(), display.shownLitParts());
     for (int i = 0; i < 16; ++i) {
         hash[i] = "0123456789abcdef"[(value >> (60 - 4 * i)) & 0xF];
     }
@@ -166,7 +206,7 @@ std::string frameTraceLine(long long frame, Game& game, const std::vector<ToneSt
 }
 
 std::string exitTraceLine(Game& game, const std::vector<ToneStart>& tones) {
-    JsonLine line;
+    JsonLine line(lineCapacity(game.state.key, tones));
     line.raw("{\"exit\":true");
     writeClockFields(line, game, tones);
     line.raw("}");

@@ -331,6 +331,14 @@ void Display::show() {
     drawingStale_ = true;
 }
 
+LitParts Display::shownLitParts() const {
+    // What was drawn on the shown page since it was blank: clearing relies on the same lists.
+    const Drawn& drawn = drawn_[static_cast<std::size_t>(shown_)];
+    return {std::span(drawn.areas).first(static_cast<std::size_t>(drawn.areaCount)),
+            std::span(drawn.pixels).first(static_cast<std::size_t>(drawn.pixelCount)),
+            drawn.overflowed};
+}
+
 void Display::setCursor(int row, int column) {
     cursorRow_ = row;
     cursorColumn_ = column;

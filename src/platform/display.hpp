@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/fatal_error.hpp"
@@ -60,6 +61,14 @@ struct PageArea {
     int offset;
     int width;
     int rows;
+};
+
+// Where a page may hold colours other than 0: within these areas and at these pixels, or, when
+// more was drawn than the lists hold, anywhere.
+struct LitParts {
+    std::span<const PageArea> areas;
+    std::span<const std::uint16_t> pixels;
+    bool anywhere = false;
 };
 
 // The 320 x 200 sixteen-colour screen with a drawing page and a shown page. Every operation
@@ -162,6 +171,7 @@ public:
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
     const Page& shownPage() const { return pages_[shown_]; }
+    LitParts shownLitParts() const;
     const Page& drawingPage() { return drawing(); }
 
     // What a save state holds of the display, and its return from one. Both pages are given

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zemrak {
@@ -60,7 +62,6 @@ TEST(SdlCommandLine, RefusesWhatItDoesNotKnow) {
         {"--trace="},
         {"--watch", ""},
         {"--record", "a", "--record", "b"},
-        {"--record", "same", "--trace", "same"},
         {"--watch", "run.keys", "--record", "again.keys"},
         {"--trace", "-", "--watch", "run.keys"},
     };
@@ -68,6 +69,19 @@ TEST(SdlCommandLine, RefusesWhatItDoesNotKnow) {
         const CommandLine line = parse(arguments);
         EXPECT_EQ(line.action, CommandLine::Action::misuse) << arguments.front();
         EXPECT_FALSE(line.problem.empty()) << arguments.front();
+    }
+}
+
+// What the user typed is shown escaped, so that its bytes cannot steer the terminal.
+TEST(SdlCommandLine, ShowsTheWordsItRefusesEscaped) {
+    const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases{
+        {{"\x1b[2J"}, "unexpected argument '\\x1b[2J'"},
+        {{"--\x1b[2J"}, "unrecognized option '--\\x1b[2J'"},
+        {{"--\x07=1"}, "option '--\\x07' doesn't allow an argument"},
+        {{"--scale", "2\x1b"}, "invalid scale '2\\x1b' (a whole number from 1 to 16)"},
+    };
+    for (const auto& [arguments, problem] : cases) {
+        EXPECT_EQ(parse(arguments).problem, problem);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "hosts/sdl/screenshot.hpp"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,24 +74,61 @@ void PrintTo(const ScreenshotFault& fault, std::ostream* out) {
 class ScreenshotFaults : public ScreenshotFiles,
                          public testing::WithParamInterface<ScreenshotFault> {};
 
+// The failure a screenshot into `into` meets, or "saved".
+std::string screenshotFailure(const Page& page, const fs::path& into) {
+    try {
+        writeScreenshot(page, into, sampleTime());
+        return "saved";
+    } catch (const WriteError& error) {
+        return error.what();
+    }
+}
+
+// The same in a child process that has become nobody, since root ignores file modes.
+std::string screenshotFailureAsNobody(const Page& page, const fs::path& into) {
+    constexpr uid_t nobody = 65534;
+    int ends[2] = {-1, -1};
+    if (pipe(ends) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        const std::string failure =
+            setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0
+                ? screenshotFailure(page, into)
+                : "cannot become nobody";
+        const bool written =
+            write(ends[1], failure.data(), failure.size()) == static_cast<ssize_t>(failure.size());
+        _exit(written ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string failure;
+    char buffer[256];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) {
+        failure.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(ends[0]);
+    waitpid(child, nullptr, 0);
+    return failure;
+}
+
 TEST_P(ScreenshotFaults, SaysWhyAndLeavesNoPartOfAPicture) {
     const ScreenshotFault& fault = GetParam();
-    if (fault.needsNonRoot && geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
     const fs::path into = folder_ / fault.make(folder_);
     std::optional<FileSizeLimit> limit;
     if (fault.fileSizeLimit) {
         limit.emplace(*fault.fileSizeLimit);
     }
-    try {
-        writeScreenshot(page_, into, sampleTime());
-        FAIL() << "saved into " << into;
-    } catch (const WriteError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  (into / "zemrak-20240102-030405.png").string() + ": " + fault.reason);
+    std::string failure;
+    if (fault.needsNonRoot && geteuid() == 0) {
+        fs::permissions(folder_, fs::perms::others_exec, fs::perm_options::add);
+        failure = screenshotFailureAsNobody(page_, into);
+    } else {
+        failure = screenshotFailure(page_, into);
     }
     limit.reset();
+    EXPECT_EQ(failure, (into / "zemrak-20240102-030405.png").string() + ": " + fault.reason);
     EXPECT_EQ(names(), fault.namesAfter);
 }
 

@@ -58,9 +58,8 @@ TEST_F(SessionFilesTest, LeavesTheLastSessionToTheGameThatKeepsIt) {
 TEST_F(SessionFilesTest, AStateFolderThatCannotBeMadeIsAFailureSaidAtOnce) {
     std::ofstream(root_ / "taken") << "a file where the folder would be";
     SessionFiles files({}, root_ / "taken" / "zemrak", errors_);
-    EXPECT_NE(errors_.str().find("zemrak: " + (root_ / "taken" / "zemrak").string() + ": "),
-              std::string::npos)
-        << errors_.str();
+    EXPECT_EQ(errors_.str(), "zemrak: " + (root_ / "taken").string() +
+                                 ": not a folder: the session is not kept\n");
     files.recording().comment("played anyway");
     EXPECT_FALSE(files.finish());
 }

@@ -10,6 +10,7 @@
 #include "hosts/replay/replay_outputs.hpp"
 #include "hosts/replay/replay_run.hpp"
 #include "hosts/shared/script_reader.hpp"
+#include "hosts/shared/signal_cleanup.hpp"
 #include "hosts/shared/standard_streams.hpp"
 #include "hosts/shared/write_error.hpp"
 #include "machine/escaped_text.hpp"
@@ -97,6 +98,7 @@ int replay(const std::vector<std::string_view>& args) {
 
 int main(int argc, char** argv) {
     occupyClosedStandardStreams();
+    removeTemporaryFilesOnSignals();
     try {
         return replay(std::vector<std::string_view>(argv + 1, argv + argc));
     } catch (const std::exception& error) {

@@ -5,12 +5,16 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "hosts/shared/file_identity.hpp"
+#include "hosts/shared/folders.hpp"
 #include "hosts/shared/png_writer.hpp"
 #include "hosts/shared/standard_streams.hpp"
+#include "hosts/shared/stream_file.hpp"
 #include "hosts/shared/write_error.hpp"
 #include "machine/escaped_text.hpp"
 
@@ -28,45 +32,36 @@ std::string pngName(long long frame) {
     return "frame-" + number + ".png";
 }
 
-// Which file a name stands for, as far as can be told before anything is written.
-struct FileIdentity {
-    std::string_view stream;                      // a standard stream, for "-"
-    std::optional<std::pair<dev_t, ino_t>> node;  // a file that exists
-    std::filesystem::path absolute;               // a file not there yet
-
-    bool sameAs(const FileIdentity& other) const {
-        if (!stream.empty() || !other.stream.empty()) {
-            return stream == other.stream || (node && node == other.node);
-        }
-        if (node || other.node) {
-            return node == other.node;
-        }
-        return absolute == other.absolute;
+// The frame whose picture is called `name`, if it is one's.
+std::optional<long long> pictureFrame(const std::string& name) {
+    constexpr std::string_view prefix = "frame-";
+    constexpr std::string_view suffix = ".png";
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) {
+        return std::nullopt;
     }
-};
-
-std::optional<std::pair<dev_t, ino_t>> nodeOf(const struct stat& status) {
-    return std::pair(status.st_dev, status.st_ino);
+    const std::string_view digits =
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    long long frame = 0;
+    const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), frame);
+    if (error != std::errc{} || stop != digits.data() + digits.size() || pngName(frame) != name) {
+        return std::nullopt;
+    }
+    return frame;
 }
 
-FileIdentity identify(std::string_view path, bool output) {
-    FileIdentity identity;
-    struct stat status {};
+// Whether the run may write its picture over the file at `path`, inside the picture folder.
+bool isPictureOfTheRun(const ReplayOptions& options, const std::filesystem::path& folder,
+                       std::string_view path) {
     if (path == "-") {
-        identity.stream = output ? standardOutputName : standardInputName;
-        // Redirected to a file, the stream is that file too.
-        if (fstat(output ? STDOUT_FILENO : STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode)) {
-            identity.node = nodeOf(status);
-        }
-        return identity;
+        return false;
     }
-    if (stat(std::string(path).c_str(), &status) == 0) {
-        identity.node = nodeOf(status);
-        return identity;
+    const std::filesystem::path resolved = resolvedPath(std::string(path));
+    if (resolved.parent_path() != folder) {
+        return false;
     }
-    std::error_code ignored;
-    identity.absolute = std::filesystem::weakly_canonical(std::filesystem::absolute(path), ignored);
-    return identity;
+    const std::optional<long long> frame = pictureFrame(resolved.filename().string());
+    return frame && *frame >= 1 && *frame <= options.frames &&
+           (!options.pngFrames || options.pngFrames->contains(*frame));
 }
 
 }  // namespace
@@ -76,9 +71,12 @@ TextOutput::TextOutput(const std::string& path) : name_(outputName(path)) {
         stream_ = stdout;
         return;
     }
-    stream_ = std::fopen(path.c_str(), "wb");
+    const int descriptor = openUnshared(path);
+    stream_ = fdopen(descriptor, "wb");
     if (stream_ == nullptr) {
-        fail();
+        const int error = errno;
+        ::close(descriptor);
+        throw WriteError(name_, systemReason(error));
     }
     std::setvbuf(stream_, nullptr, _IOFBF, traceBufferBytes);
 }
@@ -116,16 +114,10 @@ void TextOutput::close() {
 
 PngFolder::PngFolder(const std::string& path, std::optional<FrameList> frames)
     : folder_(path), frames_(std::move(frames)) {
-    std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    if (error) {
-        throw WriteError(path, error.message());
-    }
-    if (!std::filesystem::is_directory(folder_, error)) {
-        throw WriteError(path, "not a folder");
-    }
-    // Proves that files can be made there; the trial file goes as it came.
-    const StagedFile trial(folder_ / pngName(0));
+    createFolders(folder_, 0777);
+    // Proves that files can be made there; the trial file goes as it came, and frame 0 has no
+    // picture to replace a file of that name with.
+    const StagedFile trial(folder_ / pngName(0), StagedFile::Existing::kept);
 }
 
 void PngFolder::write(long long frame, const Page& page) const {
@@ -141,9 +133,11 @@ WavOutput::WavOutput(const std::string& path) : name_(outputName(path)) {
     // that exists, a pipe or a device, is written straight: renaming onto it would replace it.
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
-        std::error_code unresolved;
-        const std::filesystem::path target = std::filesystem::canonical(path, unresolved);
-        staged_.emplace(unresolved ? std::filesystem::path(path) : target);
+        // Through a link, even one to nothing, the file is made where the link leads, and the
+        // link stays.
+        struct stat entry {};
+        const bool link = lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+        staged_.emplace(link ? resolvedPath(path) : std::filesystem::path(path));
         return;
     }
     stream_ = std::fopen(path.c_str(), "wb");
@@ -195,13 +189,13 @@ std::optional<std::string> findNameClash(const ReplayOptions& options) {
     const auto quoted = [](std::string_view path) {
         return "'" + escapedExcerpt(path, nameExcerptBytes) + "'";
     };
-    const FileIdentity script = identify(options.scriptPath, false);
+    const FileIdentity script = identify(options.scriptPath, StreamRole::input);
     std::vector<std::pair<std::string_view, FileIdentity>> seen;
     for (const Named& named : outputs) {
         if (!named.path) {
             continue;
         }
-        const FileIdentity identity = identify(*named.path, true);
+        const FileIdentity identity = identify(*named.path, StreamRole::output);
         if (identity.sameAs(script)) {
             return std::string(named.option) + " " + quoted(*named.path) +
                    " names the script, which it would overwrite";
@@ -213,6 +207,20 @@ std::optional<std::string> findNameClash(const ReplayOptions& options) {
             }
         }
         seen.emplace_back(named.option, identity);
+    }
+    if (!options.pngDir) {
+        return std::nullopt;
+    }
+    const std::filesystem::path pictures = resolvedPath(*options.pngDir);
+    for (const Named& named : outputs) {
+        if (named.path && named.option != "--png" &&
+            isPictureOfTheRun(options, pictures, *named.path)) {
+            return std::string(named.option) + " " + quoted(*named.path) +
+                   " names a picture that --png writes";
+        }
+    }
+    if (isPictureOfTheRun(options, pictures, options.scriptPath)) {
+        return "--png would write a picture over the script " + quoted(options.scriptPath);
     }
     return std::nullopt;
 }

@@ -13,7 +13,8 @@
 namespace zemrak {
 
 // Lines of text, such as the trace, to a file or to standard output, each write checked, so that
-// a full disk or a closed pipe stops the run at once.
+// a full disk or a closed pipe stops the run at once. A file that another program writes is
+// refused (see openUnshared).
 class TextOutput {
 public:
     // "-" is standard output. Throws WriteError.

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "machine/escaped_text.hpp"
+
 namespace zemrak {
 
 namespace {
@@ -45,9 +47,6 @@ std::optional<std::string> conflict(const GameOptions& options) {
     if (options.watchPath && (options.recordPath || options.tracePath)) {
         return "option '--watch' plays a recording back; it records and traces nothing";
     }
-    if (options.recordPath && options.tracePath && *options.recordPath == *options.tracePath) {
-        return "--record and --trace name the same file '" + *options.recordPath + "'";
-    }
     return std::nullopt;
 }
 
@@ -83,7 +82,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
             }
             const std::optional<int> scale = parseScale(value);
             if (!scale) {
-                return misuse("invalid scale '" + std::string(value) +
+                return misuse("invalid scale '" + escapedExcerpt(value) +
                               "' (a whole number from 1 to " + std::to_string(largestWindowScale) +
                               ")");
             }
@@ -91,7 +90,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
             continue;
         }
         if (hasValue && argument.starts_with("--")) {
-            return misuse("option '" + std::string(name) + "' doesn't allow an argument");
+            return misuse("option '" + escapedExcerpt(name) + "' doesn't allow an argument");
         }
         if (argument == "--fullscreen") {
             line.options.fullscreen = true;
@@ -108,9 +107,10 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
             line.action = CommandLine::Action::version;
             return line;
         } else if (argument.starts_with("-")) {
-            return misuse("unrecognized option '" + std::string(argument) + "'");
+            return misuse("unrecognized option '" + escapedExcerpt(argument) + "'");
         } else {
-            return misuse("unexpected argument '" + std::string(argument) + "'");
+            return misuse("unexpected argument '" + escapedExcerpt(argument, nameExcerptBytes) +
+                          "'");
         }
     }
     if (const std::optional<std::string> problem = conflict(line.options)) {

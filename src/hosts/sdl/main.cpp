@@ -3,9 +3,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,8 +21,12 @@
 #include "hosts/sdl/sdl_video.hpp"
 #include "hosts/sdl/session_files.hpp"
 #include "hosts/sdl/watch.hpp"
+#include "hosts/shared/signal_cleanup.hpp"
+#include "hosts/shared/standard_streams.hpp"
 #include "hosts/shared/state_folder.hpp"
+#include "hosts/shared/stream_file.hpp"
 #include "hosts/shared/time_of_day.hpp"
+#include "machine/escaped_text.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/fatal_report.hpp"
 #include "world/game.hpp"
@@ -80,6 +86,8 @@ std::optional<Window> openWindow(const GameOptions& options) {
     Window window;
     try {
         window.sdl = std::make_unique<SdlVideoSystem>();
+        // After SDL, which turns SIGINT and SIGTERM into a quit event when they are left alone.
+        removeTemporaryFilesOnSignals();
         window.video = std::make_unique<Video>(options);
     } catch (const NoWindow& error) {
         std::cerr << "zemrak: cannot open a window: " << error.what() << '\n';
@@ -97,13 +105,18 @@ void reportOnScreen(Game& game, SdlHost& host, const FatalError& error) {
 
 int play(const GameOptions& options) {
     // The files first: one that cannot be written stops the game before its window opens.
+    const std::optional<std::filesystem::path> folder =
+        stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    if (const std::optional<std::string> clash = findNameClash(options, folder)) {
+        std::cerr << "zemrak: " << *clash << '\n';
+        return exitMisuse;
+    }
     // What the files report goes to the window too.
     NotedErrors noted(std::cerr);
     std::ostream errors(&noted);
     std::optional<SessionFiles> files;
     try {
-        files.emplace(options, stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
-                      errors);
+        files.emplace(options, folder, errors);
     } catch (const WriteError& error) {
         std::cerr << "zemrak: " << error.what() << '\n';
         return exitOutputFailed;
@@ -133,6 +146,17 @@ int play(const GameOptions& options) {
     return status;
 }
 
+// Help and version text; standard output may be a full disk or a closed pipe.
+int print(std::string_view text) {
+    if (text.ends_with('\n')) {
+        text.remove_suffix(1);
+    }
+    const std::unique_ptr<StreamFile> out = StreamFile::create("-", "zemrak", std::cerr);
+    out->writeLine(text);
+    out->finish();
+    return out->failed() ? exitOutputFailed : EXIT_SUCCESS;
+}
+
 int watchRecording(const GameOptions& options) {
     std::optional<KeyScript> recording = readRecording(*options.watchPath, std::cerr);
     if (!recording) {
@@ -152,12 +176,12 @@ int watchRecording(const GameOptions& options) {
     const RecordingEnd& end = player.end();
     switch (end.kind) {
         case RecordingEnd::Kind::noLongerReplays:
-            std::cerr << "zemrak: " << *options.watchPath << ':' << end.line
-                      << ": the recording no longer replays: " << end.reason << '\n';
+            std::cerr << "zemrak: " << escapedExcerpt(*options.watchPath, nameExcerptBytes) << ':'
+                      << end.line << ": the recording no longer replays: " << end.reason << '\n';
             return exitNoLongerReplays;
         case RecordingEnd::Kind::gameStopped:
-            std::cerr << "zemrak: " << *options.watchPath << ": the game stopped: " << end.reason
-                      << '\n';
+            std::cerr << "zemrak: " << escapedExcerpt(*options.watchPath, nameExcerptBytes)
+                      << ": the game stopped: " << end.reason << '\n';
             return exitFailure;
         case RecordingEnd::Kind::escape:
         case RecordingEnd::Kind::lastFrame:
@@ -172,17 +196,16 @@ int watchRecording(const GameOptions& options) {
 
 int main(int argc, char** argv) {
     using zemrak::CommandLine;
+    zemrak::occupyClosedStandardStreams();
     // A trace into a closed pipe is a failure to report, not a reason to vanish.
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const CommandLine line = zemrak::parseCommandLine(arguments);
     switch (line.action) {
         case CommandLine::Action::help:
-            std::cout << zemrak::usageText();
-            return EXIT_SUCCESS;
+            return zemrak::print(zemrak::usageText());
         case CommandLine::Action::version:
-            std::cout << "zemrak " ZEMRAK_VERSION "\n";
-            return EXIT_SUCCESS;
+            return zemrak::print("zemrak " ZEMRAK_VERSION "\n");
         case CommandLine::Action::misuse:
             std::cerr << "zemrak: " << line.problem << '\n' << zemrak::usageText();
             return zemrak::exitMisuse;

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "hosts/shared/script_reader.hpp"
+#include "machine/escaped_text.hpp"
 
 namespace zemrak {
 
@@ -12,7 +13,8 @@ std::optional<KeyScript> readRecording(const std::string& path, std::ostream& er
     } catch (const UnreadableScript& error) {
         errors << "zemrak: " << error.what() << '\n';
     } catch (const ScriptError& error) {
-        errors << "zemrak: " << path << ':' << error.line() << ": " << error.reason() << '\n';
+        errors << "zemrak: " << escapedExcerpt(path, nameExcerptBytes) << ':' << error.line()
+               << ": " << error.reason() << '\n';
     }
     return std::nullopt;
 }

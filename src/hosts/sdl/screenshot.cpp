@@ -28,7 +28,7 @@ std::string screenshotFileName(const std::tm& localTime) {
 std::filesystem::path writeScreenshot(const Page& page, const std::filesystem::path& folder,
                                       const std::tm& localTime) {
     std::filesystem::path first = folder / screenshotFileName(localTime);
-    StagedFile file(first);
+    StagedFile file(first, StagedFile::Existing::kept);
     encodePagePng(file, page, screenshotScaleX, screenshotScaleY);
     if (file.publishUnlessTaken(first)) {
         return first;

@@ -1,10 +1,16 @@
 #include "hosts/sdl/session_files.hpp"
 
+#include <sys/stat.h>
+
 #include <ostream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "hosts/shared/file_identity.hpp"
+#include "hosts/shared/folders.hpp"
 #include "hosts/shared/state_folder.hpp"
+#include "machine/escaped_text.hpp"
 
 namespace zemrak {
 
@@ -12,24 +18,39 @@ namespace {
 
 constexpr std::string_view programName = "zemrak";
 
-// The folder and those above it that are missing, made for the user alone, as the XDG base
-// directories ask of the state folder.
-void createPrivateFolders(const std::filesystem::path& folder, std::error_code& error) {
-    std::error_code absent;
-    if (folder.empty() || std::filesystem::is_directory(folder, absent)) {
-        return;
+std::string quoted(const std::string& path) {
+    return "'" + escapedExcerpt(path, nameExcerptBytes) + "'";
+}
+
+// The last session's file is never followed through a link: the entry itself is its identity.
+FileIdentity lastSessionIdentity(const std::filesystem::path& file) {
+    FileIdentity identity;
+    struct stat entry {};
+    if (lstat(file.c_str(), &entry) == 0) {
+        identity.node = std::pair(entry.st_dev, entry.st_ino);
+    } else {
+        identity.resolved = resolvedPath(file);
     }
-    createPrivateFolders(folder.parent_path(), error);
-    if (error) {
-        return;
-    }
-    std::filesystem::create_directory(folder, error);
-    if (!error) {
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-    }
+    return identity;
 }
 
 }  // namespace
+
+std::optional<std::string> findNameClash(const GameOptions& options,
+                                         const std::optional<std::filesystem::path>& stateFolder) {
+    if (!options.tracePath) {
+        return std::nullopt;
+    }
+    const FileIdentity trace = identify(*options.tracePath, StreamRole::output);
+    if (options.recordPath && trace.sameAs(identify(*options.recordPath, StreamRole::output))) {
+        return "--record and --trace name the same file, " + quoted(*options.tracePath);
+    }
+    if (stateFolder && trace.sameAs(lastSessionIdentity(*stateFolder / lastSessionName))) {
+        return "--trace " + quoted(*options.tracePath) +
+               " names the file the last session is kept in";
+    }
+    return std::nullopt;
+}
 
 SessionFiles::SessionFiles(const GameOptions& options,
                            const std::optional<std::filesystem::path>& stateFolder,
@@ -57,27 +78,22 @@ SessionFiles::SessionFiles(const GameOptions& options,
 
 void SessionFiles::keepLastSession(const std::filesystem::path& folder, std::ostream& errors) {
     const std::filesystem::path path = folder / lastSessionName;
-    std::error_code error;
-    createPrivateFolders(folder, error);
-    if (error) {
-        errors << programName << ": " << folder.string() << ": " << error.message()
-               << ": the session is not kept\n";
-        failed_ = true;
-        return;
-    }
-    // A recording asked for in that very place is the last session already.
-    if (record_ != nullptr && std::filesystem::equivalent(record_->path(), path, error)) {
-        return;
-    }
     try {
-        lastSession_ = StreamFile::createUnshared(path.string(), programName, errors);
+        // For the user alone, as the XDG base directories ask of the state folder.
+        createFolders(folder, S_IRWXU);
+        // A recording asked for in that very place is the last session already.
+        std::error_code unknown;
+        if (record_ != nullptr && std::filesystem::equivalent(record_->path(), path, unknown)) {
+            return;
+        }
+        lastSession_ = StreamFile::createOwn(path.string(), programName, errors);
     } catch (const WriteError& failure) {
         errors << programName << ": " << failure.what() << ": the session is not kept\n";
         failed_ = true;
         return;
     }
     if (lastSession_ == nullptr) {
-        errors << programName << ": " << path.string()
+        errors << programName << ": " << escapedExcerpt(path.string(), nameExcerptBytes)
                << ": another game keeps its session there; this one is not kept\n";
     }
 }

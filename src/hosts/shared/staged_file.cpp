@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "hosts/shared/signal_cleanup.hpp"
 #include "hosts/shared/write_error.hpp"
 
 namespace zemrak {
@@ -40,35 +43,67 @@ int renameUnlessTaken(const std::filesystem::path& from, const std::filesystem::
     return 0;
 }
 
+// Why the file at `path` may not be replaced by renaming another onto it, if it may not: the
+// rename would do what writing the file in place is refused, or fail only after the work.
+std::optional<std::string> whyNotReplaceable(const std::filesystem::path& path) {
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        return systemReason(errno);
+    }
+    struct stat entry {};
+    struct stat folder {};
+    const std::filesystem::path folderPath = path.has_parent_path() ? path.parent_path() : ".";
+    if (lstat(path.c_str(), &entry) == 0 && stat(folderPath.c_str(), &folder) == 0 &&
+        (folder.st_mode & S_ISVTX) != 0 && geteuid() != 0 && entry.st_uid != geteuid() &&
+        folder.st_uid != geteuid()) {
+        return "another user's file in a folder where only its owner may replace it";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-StagedFile::StagedFile(std::filesystem::path finalPath) : finalPath_(std::move(finalPath)) {
-    // Renaming onto a folder fails late; onto a device or a pipe it would replace them.
-    struct stat existing {};
-    if (stat(finalPath_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        throw WriteError(finalPath_.string(), S_ISDIR(existing.st_mode)
+StagedFile::StagedFile(std::filesystem::path finalPath, Existing existing)
+    : finalPath_(std::move(finalPath)) {
+    // Renaming onto a folder fails late; onto a device or a pipe it would replace them. A name
+    // too long for its folder fails here too, before the work rather than after it.
+    struct stat status {};
+    if (stat(finalPath_.c_str(), &status) != 0) {
+        if (errno != ENOENT) {
+            fail(errno);
+        }
+    } else if (!S_ISREG(status.st_mode)) {
+        throw WriteError(finalPath_.string(), S_ISDIR(status.st_mode)
                                                   ? systemReason(EISDIR)
                                                   : "not a regular file, so not replaced");
+    } else if (existing == Existing::replaced) {
+        if (const std::optional<std::string> reason = whyNotReplaceable(finalPath_)) {
+            throw WriteError(finalPath_.string(), *reason);
+        }
     }
     for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
         temporaryPath_ = temporaryName(finalPath_, attempt);
+        // Known before the file exists, so that no moment leaves it unknown to the handler.
+        signalHandle_ = registerTemporaryFile(temporaryPath_.c_str());
         const int fd = open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) {
-            continue;
-        }
         if (fd < 0) {
-            throw WriteError(finalPath_.string(), systemReason(errno));
+            const int error = errno;
+            forgetTemporary();
+            if (error == EEXIST) {
+                continue;
+            }
+            fail(error);
         }
         stream_ = fdopen(fd, "wb");
         if (stream_ == nullptr) {
             const int error = errno;
             ::close(fd);
             unlink(temporaryPath_.c_str());
-            throw WriteError(finalPath_.string(), systemReason(error));
+            forgetTemporary();
+            fail(error);
         }
         return;
     }
-    throw WriteError(finalPath_.string(), systemReason(EEXIST));
+    fail(EEXIST);
 }
 
 StagedFile::~StagedFile() {
@@ -77,6 +112,13 @@ StagedFile::~StagedFile() {
     }
     if (!published_) {
         unlink(temporaryPath_.c_str());
+    }
+    forgetTemporary();
+}
+
+void StagedFile::forgetTemporary() {
+    if (signalHandle_ >= 0) {
+        forgetTemporaryFile(std::exchange(signalHandle_, -1));
     }
 }
 
@@ -106,6 +148,7 @@ void StagedFile::publish() {
         fail(errno);
     }
     published_ = true;
+    forgetTemporary();
 }
 
 bool StagedFile::publishUnlessTaken(const std::filesystem::path& name) {
@@ -115,6 +158,9 @@ bool StagedFile::publishUnlessTaken(const std::filesystem::path& name) {
         throw WriteError(name.string(), systemReason(error));
     }
     published_ = error == 0;
+    if (published_) {
+        forgetTemporary();
+    }
     return published_;
 }
 

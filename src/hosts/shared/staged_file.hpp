@@ -8,12 +8,17 @@ namespace zemrak {
 
 // A file written under a temporary name in the folder of its final name and renamed to that name
 // only when it is complete, so that nobody finds it half-written under its own name, whatever
-// stops the writing. A file that is never published is removed.
+// stops the writing, a signal that ends the program included (see signal_cleanup.hpp). A file
+// that is never published is removed.
 class StagedFile {
 public:
+    // What is to become of a file that has the final name already.
+    enum class Existing { replaced, kept };
+
     // Creates the temporary file. Throws WriteError naming `finalPath`, also when something
-    // other than a regular file has that name.
-    explicit StagedFile(std::filesystem::path finalPath);
+    // other than a regular file has that name, and, for a file to be replaced, when it is one
+    // the user may not write or not replace, so that this is found before the work is done.
+    explicit StagedFile(std::filesystem::path finalPath, Existing existing = Existing::replaced);
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
     ~StagedFile();
@@ -31,11 +36,13 @@ public:
 
 private:
     void close();
+    void forgetTemporary();
     [[noreturn]] void fail(int error);
 
     std::filesystem::path finalPath_;
     std::filesystem::path temporaryPath_;
     std::FILE* stream_ = nullptr;
+    int signalHandle_ = -1;
     bool published_ = false;
 };
 

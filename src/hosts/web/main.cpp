@@ -1,53 +1,28 @@
+#include <emscripten/eventloop.h>
+
+#include <cstdint>
 #include <optional>
 
-#include "hosts/shared/time_of_day.hpp"
-#include "hosts/web/page_bridge.hpp"
-#include "hosts/web/page_lines.hpp"
-#include "hosts/web/web_host.hpp"
-#include "machine/recording_writer.hpp"
-#include "platform/fatal_error.hpp"
-#include "platform/fatal_report.hpp"
-#include "world/game.hpp"
-
-namespace zemrak {
+#include "hosts/web/page_session.hpp"
 
 namespace {
 
-void reportOnScreen(Game& game, WebHost& host, const FatalError& error) {
-    Display& display = game.platform.display;
-    drawFatalReport(display, error);
-    host.showPage(display.shownPage());
-    host.waitForAnyKey();
-}
+constexpr double nanosecondsPerMillisecond = 1e6;
 
-void play() {
-    const TimeOfDayClock clock;
-    WebHost host(clock);
-    PageLines recordingLines(&zemrak_recording_line);
-    RecordingWriter recording({&recordingLines});
-    std::optional<PageLines> trace;
-    if (zemrak_page_wants_trace() != 0) {
-        trace.emplace(&zemrak_trace_line);
+// The page's timer calls back here whenever the session has more to do; between the calls the
+// browser is free, and the page's events call in.
+void tick(void* session) {
+    auto& page = *static_cast<zemrak::PageSession*>(session);
+    if (const std::optional<std::int64_t> wake = page.tick()) {
+        const double waitMs = static_cast<double>(*wake - page.now()) / nanosecondsPerMillisecond;
+        emscripten_set_timeout(tick, waitMs > 0 ? waitMs : 0, session);
     }
-    const std::tm local = localTimeNow();
-    zemrak_session_began(recordingFileName(local).c_str());
-    host.record(recording, "zemrak " ZEMRAK_VERSION " in the browser", recordingDate(local));
-    try {
-        host.play(trace ? &*trace : nullptr, [](const Machine& played) {
-            const GameState& s = played.state();
-            zemrak_note_frame(s.onTitle, s.shipX, s.shipY);
-        });
-    } catch (const FatalError& error) {
-        reportOnScreen(host.machine().game(), host, error);
-    }
-    host.finishSound();
 }
 
 }  // namespace
 
-}  // namespace zemrak
-
 int main() {
-    zemrak::play();
-    zemrak_game_ended();
+    // The session outlives main(), which returns to the browser at once.
+    static zemrak::PageSession session;
+    tick(&session);
 }

@@ -78,8 +78,7 @@ const zemrakPage = (() => {
     running: () => host !== 0,
     // Where the browser waits for a key press, click or tap before the page may make sound.
     gesture: () => sound.allow(),
-    // The game sleeps between its steps, so its exports are called directly: ccall would take
-    // that sleep for one of its own call and return a promise.
+    // The exports are called directly: a key event is answered at once, with what it meant.
     keyDown(key, code, id, modifiers) {
       const codeSlot = keyNameSlot + keyNameBytes;
       writeName(key, keyNameSlot);

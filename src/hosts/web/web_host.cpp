@@ -1,9 +1,5 @@
 #include "hosts/web/web_host.hpp"
 
-#include <emscripten.h>
-
-#include <algorithm>
-
 #include "hosts/web/page_bridge.hpp"
 #include "hosts/web/web_keys.hpp"
 #include "platform/palette.hpp"
@@ -13,11 +9,6 @@ namespace zemrak {
 namespace {
 
 constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
-// Long waits still wake now and then.
-constexpr std::int64_t longestSleepMs = 1000;
-// After the last tone's end: its band-limited edge, the speaker's decay and the blocks the
-// page's audio output holds queued.
-constexpr std::int64_t soundTailNanoseconds = 130 * nanosecondsPerMillisecond;
 // An audio output that stopped asking for blocks must not keep the program from ending.
 constexpr std::int64_t soundPatienceNanoseconds = 500 * nanosecondsPerMillisecond;
 
@@ -35,17 +26,6 @@ WebHost::~WebHost() {
     zemrak_detach();
 }
 
-void WebHost::sleepUntil(std::int64_t nanosecondsSinceMidnight) {
-    const std::int64_t left = nanosecondsSinceMidnight - clock_.nanosecondsSinceMidnight();
-    if (left <= 0) {
-        return;
-    }
-    // Rounded up: the browser's timers wait whole milliseconds, and a wake a little early
-    // would cost a sleep of one more, clamped by the browser to several.
-    const std::int64_t sleepMs = (left + nanosecondsPerMillisecond - 1) / nanosecondsPerMillisecond;
-    emscripten_sleep(static_cast<unsigned>(std::min(sleepMs, longestSleepMs)));
-}
-
 void WebHost::showPage(const Page& shown) {
     zemrak_show_page(shown.data());
 }
@@ -57,15 +37,11 @@ void WebHost::playTone(const ToneStart& tone) {
     zemrak_note_tone(tone.frequencyHz, sound_.has_value() ? 1 : 0);
 }
 
-void WebHost::finishSound() {
-    if (!sound_) {
-        return;
+std::optional<std::int64_t> WebHost::soundEndsBy() const {
+    if (!sound_ || !sound_->busy()) {
+        return std::nullopt;
     }
-    const std::int64_t giveUp = nanosecondsToReach(lastToneEnd()) + soundPatienceNanoseconds;
-    while (sound_->busy() && clock_.nanosecondsSinceMidnight() < giveUp) {
-        sleepFor(5 * nanosecondsPerMillisecond);
-    }
-    sleepFor(soundTailNanoseconds);
+    return nanosecondsToReach(lastToneEnd()) + soundPatienceNanoseconds;
 }
 
 KeyOutcome WebHost::keyDown(std::string_view domKey, std::string_view domCode, int keyId,

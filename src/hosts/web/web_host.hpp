@@ -19,8 +19,8 @@ namespace zemrak {
 enum class KeyOutcome { ignored = 0, typed = 1, toggleFullscreen = 2 };
 
 // The game's machine made of a browser page: the canvas, the keyboard, the page's audio and
-// the time of day. The game's waits sleep, handing control back to the browser, and the page
-// calls in with keys and requests for sound while the game sleeps.
+// the time of day. Nothing here sleeps: the page's timer calls in to advance the game
+// (PageSession), and the page's events call in with keys and requests for sound between.
 class WebHost final : public LiveHost {
 public:
     // Small, since the page's audio output keeps a few queued: 5.3 ms each.
@@ -30,10 +30,13 @@ public:
     ~WebHost() override;
 
     void showPage(const Page& shown) override;
-    void sleepUntil(std::int64_t nanosecondsSinceMidnight) override;
+    // The page cannot sleep; it is never asked to, since only play() and the waits for a key
+    // or a span of time sleep, and the page goes through advance() instead.
+    void sleepUntil(std::int64_t) override {}
 
-    // Returns once the last tone has sounded to its end, so that the page can stop its sound.
-    void finishSound();
+    // While a tone started still waits or sounds: the moment after which the page stops
+    // waiting for it, should its audio output have stopped asking for sound.
+    std::optional<std::int64_t> soundEndsBy() const;
 
     // Calls from the page. `keyId` names the physical key, `domKey` and `domCode` are the key
     // event's names of what it types and where it sits.
@@ -49,7 +52,7 @@ public:
     std::span<const std::int16_t> renderSound();
 
 private:
-    // The page calls in while the game sleeps: nothing waits to be handled.
+    // The page calls in with its events as they come: nothing waits to be handled.
     void handlePendingEvents() override {}
     void playTone(const ToneStart& tone) override;
 

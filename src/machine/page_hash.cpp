@@ -1,0 +1,159 @@
+#include "machine/page_hash.hpp"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "machine/fnv1a.hpp"
+
+namespace zemrak {
+
+// Why this gives FNV-1a's value. A step is h' = (h ^ b) * prime. For a byte below 16 the
+// exclusive-or adds d = ((h & 15) ^ b) - (h & 15), a number from -15 to 15, so
+//     h' = h * prime + d * prime,   and over the page   h = basis * prime^n + sum d_i prime^(n-i).
+// The d_i need only the low four bits of the hash, and those evolve on their own: the prime is
+// 3 modulo 16, so l' = ((l ^ b) * 3) & 15. A zero byte adds nothing, and as 3^4 is 1 modulo 16,
+// eight zero bytes leave l as it was. So a zero word costs nothing at all, and a lit word costs
+// a chain of small steps on l beside eight independent multiplies: no 64-bit chain through the
+// page. The display knows where it drew since the page was blank; only those blocks are read. A
+// page with a byte of 16 or more (never the game's) is hashed byte by byte.
+
+namespace {
+
+constexpr std::uint64_t offsetBasis = 0xcbf29ce484222325ULL;
+constexpr std::uint64_t prime = 0x100000001b3ULL;
+constexpr std::uint64_t primeLowBits = prime & 15;
+constexpr int wordBytes = 8;
+constexpr int blockWords = 8;
+constexpr int blockBytes = wordBytes * blockWords;
+constexpr int pageBytes = screenWidthPx * screenHeightPx;
+constexpr int pageWords = pageBytes / wordBytes;
+constexpr int rowBlocks = screenWidthPx / blockBytes;
+static_assert(screenWidthPx % blockBytes == 0);
+constexpr std::uint8_t wholeRow = (1U << rowBlocks) - 1;
+
+constexpr std::uint64_t primePower(int exponent) {
+    std::uint64_t power = 1;
+    for (int i = 0; i < exponent; ++i) {
+        power *= prime;
+    }
+    return power;
+}
+
+// Within a word, with m_j = l_j ^ b_j and l_(j+1) = 3 m_j (the chain left unmasked: the low
+// four bits are all it is read for, and a byte below 16 changes only those, so m_j - l_j is
+// d_j exactly), the word's sum of d_j prime^(8 - j) is
+//     sum m_j (prime^(8 - j) - 3 prime^(7 - j)) - l_0 prime^8,   the last m_j without the 3.
+// One multiply a byte, and the chain is an exclusive-or and a multiply by 3.
+constexpr std::array<std::uint64_t, wordBytes> mixedWeights = [] {
+    std::array<std::uint64_t, wordBytes> weights{};
+    for (int j = 0; j < wordBytes; ++j) {
+        const std::uint64_t next = j + 1 < wordBytes ? primePower(wordBytes - j - 1) : 0;
+        weights[static_cast<std::size_t>(j)] = primePower(wordBytes - j) - primeLowBits * next;
+    }
+    return weights;
+}();
+constexpr std::uint64_t wordPower = primePower(wordBytes);
+
+// prime^(bytes after word k): what a word's sum is worth at the page's end.
+constexpr std::array<std::uint64_t, pageWords> wordWeights = [] {
+    std::array<std::uint64_t, pageWords> weights{};
+    std::uint64_t power = 1;
+    for (int k = pageWords - 1; k >= 0; --k) {
+        weights[static_cast<std::size_t>(k)] = power;
+        power *= wordPower;
+    }
+    return weights;
+}();
+
+// basis * prime^(bytes in the page): the hash of a blank page.
+constexpr std::uint64_t blankPageHash = offsetBasis * wordWeights[0] * wordPower;
+
+// For each row of the page, a bit for each block of it that may hold colours other than 0.
+using LitBlocks = std::array<std::uint8_t, screenHeightPx>;
+
+// The blocks of the rows `top` to `top + rows - 1` from column `left` to `right - 1`.
+void markBlocks(LitBlocks& blocks, int top, int rows, int left, int right) {
+    const unsigned first = static_cast<unsigned>(left / blockBytes);
+    const unsigned last = static_cast<unsigned>((right - 1) / blockBytes);
+    const auto columns = static_cast<std::uint8_t>((2U << last) - (1U << first));
+    for (int row = top; row < top + rows; ++row) {
+        blocks[static_cast<std::size_t>(row)] |= columns;
+    }
+}
+
+LitBlocks litBlocks(const LitParts& lit) {
+    LitBlocks blocks{};
+    if (lit.anywhere) {
+        blocks.fill(wholeRow);
+        return blocks;
+    }
+    for (const PageArea& area : lit.areas) {
+        const int top = area.offset / screenWidthPx;
+        const int left = area.offset % screenWidthPx;
+        // An area the display never notes, such as one past a row's end, is taken as the
+        // whole page: the hash must never miss a pixel.
+        if (area.offset < 0 || area.width < 1 || area.rows < 1 ||
+            left + area.width > screenWidthPx || top + area.rows > screenHeightPx) {
+            blocks.fill(wholeRow);
+            return blocks;
+        }
+        markBlocks(blocks, top, area.rows, left, left + area.width);
+    }
+    for (const std::uint16_t offset : lit.pixels) {
+        if (offset >= pageBytes) {
+            blocks.fill(wholeRow);
+            return blocks;
+        }
+        const int left = offset % screenWidthPx;
+        markBlocks(blocks, offset / screenWidthPx, 1, left, left + 1);
+    }
+    return blocks;
+}
+
+}  // namespace
+
+std::uint64_t pageHash(const Page& page, const LitParts& lit) {
+    const std::uint8_t* bytes = page.data();
+    // First the lit words in page order, listed without a branch on each: which words of a
+    // block are lit follows no pattern a branch predictor could learn.
+    std::array<std::uint16_t, pageWords> litWords;
+    int litCount = 0;
+    std::uint64_t highBits = 0;
+    const LitBlocks blocks = litBlocks(lit);
+    for (int row = 0; row < screenHeightPx; ++row) {
+        for (unsigned columns = blocks[static_cast<std::size_t>(row)]; columns != 0;
+             columns &= columns - 1) {
+            const int block = (row * rowBlocks + std::countr_zero(columns)) * blockWords;
+#pragma GCC unroll 8
+            for (int k = block; k < block + blockWords; ++k) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + k * wordBytes, sizeof word);
+                highBits |= word;
+                litWords[static_cast<std::size_t>(litCount)] = static_cast<std::uint16_t>(k);
+                litCount += word != 0 ? 1 : 0;
+            }
+        }
+    }
+    if ((highBits & 0xF0F0F0F0F0F0F0F0ULL) != 0) {
+        return fnv1a64(page);
+    }
+
+    std::uint64_t sum = blankPageHash;
+    std::uint64_t low = offsetBasis;
+    for (int i = 0; i < litCount; ++i) {
+        const std::size_t k = litWords[static_cast<std::size_t>(i)];
+        const std::uint8_t* byte = bytes + k * wordBytes;
+        std::uint64_t wordSum = 0 - low * wordPower;
+#pragma GCC unroll 8
+        for (int j = 0; j < wordBytes; ++j) {
+            const std::uint64_t mixed = low ^ byte[j];
+            wordSum += mixed * mixedWeights[static_cast<std::size_t>(j)];
+            low = mixed * primeLowBits;
+        }
+        sum += wordSum * wordWeights[k];
+    }
+    return sum;
+}
+
+}  // namespace zemrak

@@ -1,0 +1,138 @@
+#include "machine/page_hash.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
+
+#include "machine/replay_session.hpp"
+#include "soak/pilot.hpp"
+
+namespace zemrak {
+namespace {
+
+// The definition, one byte after another.
+std::uint64_t plainHash(const Page& page) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const std::uint8_t byte : page) {
+        hash = (hash ^ byte) * 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+// Pages made here are read whole.
+const LitParts anywhere{{}, {}, true};
+
+TEST(PageHash, BlankPage) {
+    EXPECT_EQ(pageHash(Page{}, anywhere), plainHash(Page{}));
+    EXPECT_EQ(pageHash(Page{}, LitParts{}), plainHash(Page{}));
+}
+
+TEST(PageHash, RandomPagesOfEveryDensity) {
+    std::mt19937 random(7);
+    for (const int lit : {1, 2, 9, 100, 3000, 20000, 64000}) {
+        Page page{};
+        for (int i = 0; i < lit; ++i) {
+            page[random() % page.size()] = static_cast<std::uint8_t>(random() % 16);
+        }
+        EXPECT_EQ(pageHash(page, anywhere), plainHash(page)) << lit << " pixels lit";
+    }
+}
+
+// Two lit pixels with every gap from 0 to 70 zeros between them, the first at every offset in a
+// block of eight words (3 steps through every offset in a word): the gaps cover every length modulo
+// 8 and 32, within a word, across words and across blocks.
+TEST(PageHash, RunsOfZerosOfEveryLength) {
+    for (int first = 0; first < 64; first += 3) {
+        for (int gap = 0; gap <= 70; ++gap) {
+            Page page{};
+            const int at = 320 * 100 + first;
+            const std::array<std::uint16_t, 2> pixels{static_cast<std::uint16_t>(at),
+                                                      static_cast<std::uint16_t>(at + 1 + gap)};
+            page[pixels[0]] = 9;
+            page[pixels[1]] = 6;
+            ASSERT_EQ(pageHash(page, anywhere), plainHash(page))
+                << "first " << first << " gap " << gap;
+            ASSERT_EQ(pageHash(page, LitParts{{}, pixels}), plainHash(page))
+                << "first " << first << " gap " << gap << ", the pixels listed";
+        }
+    }
+}
+
+TEST(PageHash, PixelsAtThePageEnds) {
+    Page page{};
+    page.front() = 15;
+    page.back() = 1;
+    EXPECT_EQ(pageHash(page, anywhere), plainHash(page));
+    const std::array<std::uint16_t, 2> pixels{0, 63999};
+    EXPECT_EQ(pageHash(page, LitParts{{}, pixels}), plainHash(page));
+}
+
+// Not the game's pages, but still hashed right.
+TEST(PageHash, BytesOf16AndMore) {
+    std::mt19937 random(3);
+    for (const int lit : {1, 500, 64000}) {
+        Page page{};
+        for (int i = 0; i < lit; ++i) {
+            page[random() % page.size()] = static_cast<std::uint8_t>(random());
+        }
+        page[random() % page.size()] = 0xF0;
+        EXPECT_EQ(pageHash(page, anywhere), plainHash(page)) << lit << " bytes set";
+    }
+}
+
+// What the display drew, where its lists of drawn areas and pixels hold it and where they
+// overflow.
+TEST(PageHash, DrawnPages) {
+    for (const int pixels : {0, 3, 2000}) {
+        Display display;
+        display.clear();
+        display.setTextColour(14);
+        display.setCursor(25, 33);
+        display.print("ZEMRAK!!");  // the last cells of the last row
+        display.setCursor(3, 1);
+        display.print("A");
+        for (int i = 0; i < pixels; ++i) {
+            display.setPixel(static_cast<float>(i * 7 % 320), static_cast<float>(i % 200),
+                             1 + i % 15);
+        }
+        display.show();
+        ASSERT_EQ(pageHash(display.shownPage(), display.shownLitParts()),
+                  plainHash(display.shownPage()))
+            << pixels << " pixels";
+    }
+}
+
+// An area unlike any the display notes is no reason to miss a pixel.
+TEST(PageHash, AreasPastTheRowsEnd) {
+    Page page{};
+    page[321] = 5;
+    page[63999] = 3;
+    const std::array<PageArea, 1> pastTheEnd{{{310, 20, 1}}};
+    EXPECT_EQ(pageHash(page, LitParts{pastTheEnd, {}}), plainHash(page));
+    const std::array<PageArea, 1> pastTheBottom{{{63999 - 320, 1, 3}}};
+    EXPECT_EQ(pageHash(page, LitParts{pastTheBottom, {}}), plainHash(page));
+}
+
+// The pages the game shows: the title, and flights steered by the soak's pilot, with their
+// hazards, orbs, crashes and text.
+TEST(PageHash, RealGamePages) {
+    ReplaySession session(12LL * 360000, KeyScript{});
+    session.startUp();
+    KeyboardBuffer& keyboard = session.game().platform.keyboard;
+    for (long long frame = 1; frame <= 3000; ++frame) {
+        if (const std::optional<Keystroke> key = soak::pilotKey(session.state())) {
+            keyboard.push(*key);
+        }
+        session.runFrame();
+        const Display& display = session.game().platform.display;
+        ASSERT_EQ(pageHash(display.shownPage(), display.shownLitParts()),
+                  plainHash(display.shownPage()))
+            << "frame " << frame;
+    }
+}
+
+}  // namespace
+}  // namespace zemrak
