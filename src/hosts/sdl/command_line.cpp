@@ -148,7 +148,8 @@ std::string usageText() {
            "the start, + and - change the speed, Esc ends.\n"
            "\n"
            "Every session is also kept as $XDG_STATE_HOME/zemrak/last-session.keys\n"
-           "(~/.local/state/zemrak/ without XDG_STATE_HOME), until the next one starts.\n";
+           "(~/.local/state/zemrak/ without XDG_STATE_HOME), until the next one starts, and\n"
+           "beside it as session-YYYYMMDD-HHMMSS.keys, the last 20 sessions.\n";
 }
 
 }  // namespace zemrak
