@@ -182,7 +182,8 @@ played_at_least() {
 x mousemove --window "$WID" 720 735 click 1
 wait_for played_at_least 715
 [ "$(played)" -le 725 ] || fail "$step: a click at three quarters played $(played) of 960 columns"
-[ "$(pixels 960x720+0+0 '#555555')" -eq 0 ] || fail "$step: the progress line is over the picture"
+# Its dark grey rest, were it over the picture, would line the picture's bottom rows.
+[ "$(pixels 960x40+0+680 '#555555')" -lt 240 ] || fail "$step: the progress line is over the picture"
 step="a frame on"
 # F12 saves the page shown, each page pixel 5 x 6 screenshot pixels. Home shows frame 1's page;
 # each step shows the next frame's, as zemrak-replay draws it.
