@@ -39,13 +39,13 @@ public:
     // game is paused, for as long as the pause lasts.
     void sleepUntil(std::int64_t nanosecondsSinceMidnight) override;
 
-    // Returns once the last tone has sounded to its end, so that the sound device can close.
+    // Returns once the last tone has sounded to its end, so that the sound device can close;
+    // the game is over, and the window no longer pauses it.
     void finishSound();
-    // From now on the window no longer pauses: the game is over.
-    void endPausing();
 
 private:
     void handlePendingEvents() override;
+    void endPausing();
     void playTone(const ToneStart& tone) override;
     void handleEvent(const SDL_Event& event);
     void keyDown(const SDL_KeyboardEvent& key);
