@@ -7,7 +7,7 @@ set -uo pipefail
 BUILD=${1:?usage: package_test.sh BUILD_DIR VERSION}
 VERSION=${2:?usage: package_test.sh BUILD_DIR VERSION}
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli \
-    update-mime-database identify; do
+    update-mime-database file; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 OUT=$(mktemp -d)
@@ -39,7 +39,7 @@ for file in usr/games/zemrak usr/games/zemrak-replay usr/share/man/man6/zemrak.6
 done
 for size in 48 64 128 256; do
     icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/zemrak.png
-    [ "$(identify -format '%m %w %h' "$icon" 2>/dev/null)" = "PNG $size $size" ] ||
+    [[ $(file -b "$icon") == "PNG image data, $size x $size,"* ]] ||
         fail "the package has no PNG icon of $size x $size pixels"
 done
 for entry in zemrak zemrak-watch; do
