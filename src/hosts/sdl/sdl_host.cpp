@@ -20,6 +20,8 @@ constexpr std::int64_t soundTailNanoseconds = 80 * nanosecondsPerMillisecond;
 constexpr std::int64_t soundPatienceNanoseconds = 500 * nanosecondsPerMillisecond;
 // While paused the host wakes only for events; this often at least all the same.
 constexpr std::int64_t pausedWakeNanoseconds = 1000 * nanosecondsPerMillisecond;
+// A failure to write stays said under the picture this long; standard error keeps it.
+constexpr auto noticeTime = std::chrono::seconds(10);
 
 constexpr std::string_view programPrefix = "zemrak: ";
 
@@ -259,6 +261,10 @@ void SdlHost::noteErrors() {
             line->erase(0, programPrefix.size());
         }
         notice_ = std::move(*line);
+        noticeUntil_ = std::chrono::steady_clock::now() + noticeTime;
+        video_.refreshOverlay();
+    } else if (notice_ && std::chrono::steady_clock::now() >= noticeUntil_) {
+        notice_.reset();
         video_.refreshOverlay();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -60,6 +61,7 @@ private:
     void holdWhilePaused();
     // The strip, and the help or the pause notice over the picture.
     std::vector<FilledRect> overlay(const WindowLayout& layout) const;
+    // Takes a failure the files reported for the strip, and lets the last one go in time.
     void noteErrors();
 
     Video& video_;
@@ -72,6 +74,7 @@ private:
     bool helpShown_ = false;
     bool onTitle_ = false;
     std::optional<std::string> notice_;
+    std::chrono::steady_clock::time_point noticeUntil_;
 };
 
 }  // namespace zemrak
