@@ -1,9 +1,13 @@
-// Finding a frame's keystrokes as a run goes through the frames in order: by searching the
-// script for each frame, or with a cursor that moves on with the run.
+// Reading a script a frame at a time, as the replay tool does twice (to check it, then to run
+// it); and finding a frame's keystrokes in a script held whole, as a run goes through the frames
+// in order: by searching the script for each frame, or with a cursor that moves on with the run.
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "machine/key_script.hpp"
+#include "machine/script_frames.hpp"
 
 namespace zemrak::bench {
 namespace {
@@ -18,6 +22,32 @@ KeyScript everyThirdFrame() {
     }
     return script;
 }
+
+// A line for every frame, as in a recording of restless typing.
+std::string everyFrameText() {
+    std::string text;
+    for (long long frame = 1; frame <= scriptFrames; ++frame) {
+        text += std::to_string(frame) + (frame % 3 == 0 ? " right up\n" : " left\n");
+    }
+    return text;
+}
+
+void scriptFramesRead(benchmark::State& state) {
+    const std::string text = everyFrameText();
+    for (auto _ : state) {
+        TextSource source(text);
+        ScriptFrameReader reader(source);
+        long long frames = 0;
+        while (reader.next() != nullptr) {
+            ++frames;
+        }
+        benchmark::DoNotOptimize(frames);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * scriptFrames);
+}
+BENCHMARK(scriptFramesRead)->Unit(benchmark::kMillisecond);
 
 void keysBySearch(benchmark::State& state) {
     const KeyScript script = everyThirdFrame();

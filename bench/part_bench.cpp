@@ -9,6 +9,7 @@
 
 #include "busy_scene.hpp"
 #include "platform/display.hpp"
+#include "platform/display_pixel_run.hpp"
 #include "world/random_between.hpp"
 
 namespace zemrak::bench {
@@ -72,7 +73,7 @@ void busyPicture(benchmark::State& state) {
                           {"busyPicture", "hazard"});
         }
         {
-            Display::PixelRun run(display);
+            PixelRun run(display);
             for (const auto& [x, y] : pixels) {
                 run.set(x, y, 14);
             }

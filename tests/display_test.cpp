@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/display_pixel_run.hpp"
 #include "platform/font.hpp"
 
 namespace zemrak {
@@ -67,7 +68,7 @@ TEST(DisplaySetPixel, OffsetsWorkedOutFourAtATimeSetAndSkipTheSamePixels) {
             std::array<std::int32_t, 4> offsets{};
             pageOffsetsOf(lanes, offsets.data());
             {
-                Display::PixelRun run(fourAtATime);
+                PixelRun run(fourAtATime);
                 ASSERT_TRUE(run.hasRoomFor(2));
                 const std::array<std::uint8_t, 2> colours{11, 12};
                 run.setAllOnPage(offsets.data(), colours.data(), 2);

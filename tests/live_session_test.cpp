@@ -133,7 +133,7 @@ TEST(LiveSession, ReplaysFromItsRecordingToTheSameTrace) {
     EXPECT_EQ(text.find(" at:", catchUp + 1), std::string::npos) << text;
 
     const testing::TracedReplay replay =
-        testing::tracedReplay(parseKeyScript(text), "session.keys");
+        testing::tracedReplay(text, "session.keys");
     EXPECT_EQ(replay.status, 0) << replay.errors;
     EXPECT_EQ(replay.trace, liveTrace.text);
 }

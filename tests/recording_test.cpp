@@ -76,7 +76,7 @@ struct Replayed {
 };
 
 Replayed replay(const std::string& recording) {
-    const testing::TracedReplay run = testing::tracedReplay(parseKeyScript(recording), "run.keys");
+    const testing::TracedReplay run = testing::tracedReplay(recording, "run.keys");
     std::vector<std::string> lines;
     std::istringstream in(run.trace);
     for (std::string line; std::getline(in, line);) {

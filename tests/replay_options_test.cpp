@@ -18,16 +18,17 @@ ReplayOptions parse(std::initializer_list<std::string_view> args) {
 TEST(ReplayOptions, DefaultsWithOnlyAScript) {
     const ReplayOptions options = parse({"keys.txt"});
     EXPECT_EQ(options.startHundredths, 4'320'000);
-    EXPECT_EQ(options.frames, 100000);
+    EXPECT_FALSE(options.frames);
     EXPECT_EQ(options.scriptPath, "keys.txt");
-    EXPECT_FALSE(options.tracePath || options.pngDir || options.pngFrames || options.wavPath);
+    EXPECT_FALSE(options.tracePath || options.pngDir || options.pngFrames || options.wavPath ||
+                 options.saveStatePath || options.loadStatePath);
     EXPECT_FALSE(options.help);
 }
 
 TEST(ReplayOptions, ReadsEveryOptionInBothForms) {
     const ReplayOptions options =
         parse({"--start", "06:30:15.25", "--frames=250", "--trace", "-", "--png=shots",
-               "--png-frames", "1,5,40-60", "--wav", "out.wav", "-"});
+               "--png-frames", "1,5,40-60", "--wav", "out.wav", "--save-state=s.state", "-"});
     EXPECT_EQ(options.startHundredths, 2'341'525);  // (6 * 3600 + 30 * 60 + 15) * 100 + 25
     EXPECT_EQ(options.frames, 250);
     EXPECT_EQ(options.tracePath, "-");
@@ -36,7 +37,20 @@ TEST(ReplayOptions, ReadsEveryOptionInBothForms) {
     EXPECT_TRUE(options.pngFrames->contains(50));
     EXPECT_FALSE(options.pngFrames->contains(61));
     EXPECT_EQ(options.wavPath, "out.wav");
+    EXPECT_EQ(options.saveStatePath, "s.state");
     EXPECT_EQ(options.scriptPath, "-");
+    EXPECT_EQ(parse({"--load-state", "l.state", "s"}).loadStatePath, "l.state");
+}
+
+// Without --frames a recording ends where its session did; a key script runs its default
+// length, or on to its last line.
+TEST(ReplayOptions, DefaultLastFrame) {
+    EXPECT_EQ(defaultLastFrame(0, false), 100000);
+    EXPECT_EQ(defaultLastFrame(99999, false), 100000);
+    EXPECT_EQ(defaultLastFrame(250000, false), 250000);
+    EXPECT_EQ(defaultLastFrame(0, true), 0);
+    EXPECT_EQ(defaultLastFrame(731, true), 731);
+    EXPECT_EQ(defaultLastFrame(250000, true), 250000);
 }
 
 TEST(ReplayOptions, HelpAndVersionNeedNoScript) {
@@ -160,6 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "--trace needs a value, not the option '--png'"},
                     BadCommand{{"--wav", "-x", "s"}, "--wav needs a value, not the option '-x'"},
                     BadCommand{{"--png", "-", "s"}, "--png needs a folder"},
+                    BadCommand{{"--load-state", "l", "--start", "01:00:00", "s"},
+                               "--start cannot be given with --load-state"},
+                    BadCommand{{"--load-state", "-", "-"}, "cannot both read standard input"},
+                    BadCommand{{"--save-state", "s"}, "missing SCRIPT"},
                     BadCommand{{"--", "a", "b"}, "more than one SCRIPT: 'a' and 'b'"},
                     BadCommand{{""}, "an empty argument where SCRIPT was expected"},
                     BadCommand{{"--\x1b]0;x\x07", "s"}, "unknown option '--\\x1b]0;x\\x07'"}),

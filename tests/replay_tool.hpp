@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,6 +38,9 @@ struct ToolRun {
     bool ignoreBrokenPipes = false;       // as after `trap '' PIPE`
     std::optional<rlim_t> fileSizeLimit;  // a full disk without root: writes past it fail
     std::string input;                    // standard input
+    bool inputThroughPipe = false;        // else from a file
+    // Run under zemrak-peak-memory, which writes the run's peak memory into this file.
+    std::optional<std::filesystem::path> peakMemoryFile;
 };
 
 struct ToolResult {
@@ -77,7 +81,11 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
     const std::string outPath = streams / "out";
     const std::string errPath = streams / "err";
     std::ofstream(inPath, std::ios::binary) << run.input;
-    std::vector<std::string> words{run.program};
+    std::vector<std::string> words;
+    if (run.peakMemoryFile) {
+        words = {ZEMRAK_PEAK_MEMORY_BINARY, run.peakMemoryFile->string()};
+    }
+    words.push_back(run.program);
     words.insert(words.end(), run.args.begin(), run.args.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -91,6 +99,10 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
         envp.push_back(setting.data());
     }
     envp.push_back(nullptr);
+    int inputEnds[2] = {-1, -1};
+    if (run.inputThroughPipe && pipe(inputEnds) != 0) {
+        return {};
+    }
     int pipeEnds[2] = {-1, -1};
     if (run.output == StandardOutput::pipeWithoutReader) {
         if (pipe(pipeEnds) != 0) {
@@ -102,7 +114,12 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
     const pid_t child = fork();
     if (child == 0) {
         // Only calls that are safe between fork and exec.
-        dup2(open(inPath.c_str(), O_RDONLY), STDIN_FILENO);
+        if (run.inputThroughPipe) {
+            dup2(inputEnds[0], STDIN_FILENO);
+            close(inputEnds[1]);
+        } else {
+            dup2(open(inPath.c_str(), O_RDONLY), STDIN_FILENO);
+        }
         dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
         switch (run.output) {
             case StandardOutput::file:
@@ -142,6 +159,21 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
     }
     if (pipeEnds[1] >= 0) {
         close(pipeEnds[1]);
+    }
+    if (run.inputThroughPipe) {
+        // A run that stops reading early must not end the test by SIGPIPE.
+        close(inputEnds[0]);
+        const auto previous = signal(SIGPIPE, SIG_IGN);
+        for (std::size_t written = 0; written < run.input.size();) {
+            const ssize_t got =
+                write(inputEnds[1], run.input.data() + written, run.input.size() - written);
+            if (got <= 0) {
+                break;
+            }
+            written += static_cast<std::size_t>(got);
+        }
+        close(inputEnds[1]);
+        signal(SIGPIPE, previous);
     }
     if (run.whileRunning) {
         run.whileRunning(child);

@@ -526,6 +526,37 @@ INSTANTIATE_TEST_SUITE_P(
                                 .namesAfter = {"x.wav"}}),
     [](const auto& info) { return info.param.name; });
 
+// The state is written after the run; a file that cannot be made is known before the first frame.
+INSTANTIATE_TEST_SUITE_P(
+    SaveStateFile, ReplayToolFaults,
+    testing::Values(OutputFault{.name = "FullDevice",
+                                .args = {"--frames", "20", "--save-state", "/dev/full"},
+                                .errors = fullDevice},
+                    OutputFault{.name = "UnderAFile",
+                                .args = {"--frames", "20", "--save-state", "file/s.state"},
+                                .prepare = makeFile,
+                                .errors = "zemrak-replay: file/s.state: Not a directory\n",
+                                .namesAfter = {"file"}},
+                    OutputFault{.name = "ReadOnlyFolder",
+                                .args = {"--frames", "20", "--save-state", "ro/s.state"},
+                                .prepare = makeReadOnlyFolder,
+                                .asUser = true,
+                                .errors = "zemrak-replay: ro/s.state: Permission denied\n",
+                                .namesAfter = {"ro"}},
+                    OutputFault{.name = "DiskFull",
+                                .args = {"--frames", "20", "--save-state", "s.state"},
+                                .fileSizeLimit = 100'000,
+                                .errors = "zemrak-replay: s.state: File too large\n"},
+                    OutputFault{.name = "ToStandardOutputClosed",
+                                .args = {"--frames", "20", "--save-state", "-"},
+                                .output = StandardOutput::closed,
+                                .errors = stdoutClosed},
+                    OutputFault{.name = "AnotherOutputFails",
+                                .args = {"--frames", "20", "--save-state", "s.state", "--trace",
+                                         "/dev/full"},
+                                .errors = fullDevice}),
+    [](const auto& info) { return info.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(WavToStandardOutput, ReplayToolFaults,
                          testing::Values(OutputFault{.name = "FullDevice",
                                                      .args = {"--frames", "20", "--wav", "-"},
@@ -644,6 +675,164 @@ TEST_F(ReplayTool, WavLastsToTheEndOfTheExitCue) {
     const std::string wav = fileText(folder() / "x.wav");
     EXPECT_EQ(wav.size(), 44 + 2 * static_cast<std::size_t>(samples));
     EXPECT_EQ(littleEndianAt(wav, 40), 2 * samples);
+}
+
+// The script is read twice, once to check it and once to run it: a pipe cannot be read again, so
+// what it gave is kept in a file without a name, which nothing can leave behind.
+TEST_F(ReplayTool, ReadsTheScriptAlikeFromAFileStandardInputAndAPipe) {
+    std::string script;
+    for (int frame = 3; frame < 2000; frame += 7) {
+        script += std::to_string(frame) + (frame % 2 == 0 ? " right up\n" : " enter\n");
+    }
+    std::ofstream(folder() / "long.keys") << script;
+    fs::create_directory(root_ / "tmp");
+    const std::vector<std::string> traceArgs{"--frames", "2000", "--trace", "-"};
+    ToolRun fromFile;
+    fromFile.args = traceArgs;
+    fromFile.args.emplace_back("long.keys");
+    const ToolResult file = run(fromFile);
+    ASSERT_EQ(file.status, 0) << file.errors;
+    ASSERT_EQ(linesOf(file.output).size(), 2001U);
+    for (const bool throughPipe : {false, true}) {
+        ToolRun fromInput;
+        fromInput.args = traceArgs;
+        fromInput.args.emplace_back("-");
+        fromInput.input = script;
+        fromInput.inputThroughPipe = throughPipe;
+        fromInput.environment = {"TMPDIR=" + (root_ / "tmp").string()};
+        const ToolResult input = run(fromInput);
+        EXPECT_EQ(input.status, 0) << input.errors;
+        EXPECT_TRUE(input.output == file.output) << "through a pipe: " << throughPipe;
+        EXPECT_TRUE(namesUnder(root_ / "tmp").empty());
+    }
+}
+
+TEST_F(ReplayTool, SaysWhereAPipedScriptCannotBeKept) {
+    ToolRun piped;
+    piped.args = {"--trace", "t.json", "-"};
+    piped.input = "3 enter\n";
+    piped.inputThroughPipe = true;
+    piped.environment = {"TMPDIR=" + (root_ / "missing").string()};
+    const ToolResult result = run(piped);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.errors, "zemrak-replay: standard input: cannot keep a copy to read again in " +
+                                 (root_ / "missing").string() + ": No such file or directory\n");
+    EXPECT_EQ(namesUnder(folder()), std::vector<std::string>{"s.keys"});
+}
+
+// Two million frames, a line each: held a piece at a time, the script costs no more memory than
+// a short one. The picture of the last frame shows that the run got there.
+TEST_F(ReplayTool, ReplaysALongScriptInLittleMemory) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's own memory would be counted as the tool's";
+#endif
+    constexpr long long frames = 2'000'000;
+    constexpr long peakKiB = 10'000;
+    {
+        std::ofstream script(folder() / "long.keys");
+        for (long long frame = 1; frame <= frames; ++frame) {
+            script << frame << (frame % 3 == 0 ? " up\n" : " right\n");
+        }
+    }
+    ToolRun longRun;
+    longRun.args = {"--png", "d", "--png-frames", std::to_string(frames), "long.keys"};
+    longRun.peakMemoryFile = streams() / "peak";
+    const ToolResult result = run(longRun);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_TRUE(fs::exists(folder() / "d" / "frame-2000000.png"));
+    EXPECT_LT(std::stol(fileText(streams() / "peak")), peakKiB);
+}
+
+// Where a run ends without --frames, and what is said of lines it never reached: a recording
+// ends with its last frame line, where its session ended; a key script runs 100000 frames, or on
+// to its last line. Lines past an Esc mean that a recording no longer replays; of a key script
+// they are only said to be left untyped.
+TEST_F(ReplayTool, EndsWhereTheScriptDoesAndReportsLinesPastAnEsc) {
+    struct Case {
+        std::string name;
+        std::string script;
+        std::vector<std::string> args;
+        int status;
+        std::size_t traceLines;  // the exit line included
+        std::string errors;
+    };
+    const std::vector<Case> cases{
+        {"RecordingCut", "0 at:1000000\n3 enter\n7 up\n", {}, 0, 8, ""},
+        {"RecordingCutShorterByFrames",
+         "0 at:1000000\n3 enter\n7 up\n",
+         {"--frames", "5"},
+         0,
+         6,
+         ""},
+        {"RecordingLongerByFrames", "0 at:1000000\n3 enter\n7 up\n", {"--frames", "9"}, 0, 10, ""},
+        {"RecordingEndsWithEsc", "0 at:1000000\n3 enter\n9 esc\n", {}, 0, 11, ""},
+        {"RecordingGoesOnPastEsc",
+         "0 at:1000000\n3 enter\n9 esc\n# more\n12 up\n13 down\n",
+         {},
+         4,
+         11,
+         "zemrak-replay: k.keys:5: the recording no longer replays: Esc ended the run in frame 9, "
+         "but the recording goes on to frame 12\n"},
+        {"KeyScriptGoesOnPastEsc",
+         "3 enter\n9 esc\n12 up\n",
+         {},
+         0,
+         11,
+         "zemrak-replay: k.keys:3: Esc ended the run in frame 9: the keystrokes from this line on "
+         "were never typed\n"},
+        {"KeyScriptPastEscBeyondFrames",
+         "3 enter\n9 esc\n12 up\n",
+         {"--frames", "10"},
+         0,
+         11,
+         "zemrak-replay: k.keys:3: Esc ended the run in frame 9: the keystrokes from this line on "
+         "were never typed\n"},
+        {"KeyScriptCutByFrames", "3 enter\n9 esc\n", {"--frames", "4"}, 0, 5, ""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder() / "k.keys") << c.script;
+        ToolRun toolRun;
+        toolRun.args = c.args;
+        toolRun.args.insert(toolRun.args.end(), {"--trace", "-", "k.keys"});
+        const ToolResult result = run(toolRun);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(linesOf(result.output).size(), c.traceLines) << c.name;
+        EXPECT_EQ(result.errors, c.errors) << c.name;
+    }
+}
+
+// A name in the picture folder clashes only with a picture of a frame the run goes through: from
+// the one after its save state to its last, which without --frames the script decides.
+TEST_F(ReplayTool, PictureNamesClashWithTheFramesTheRunGoesThrough) {
+    std::ofstream(folder() / "far.keys") << "3 enter\n100002 up\n";
+    ASSERT_EQ(run({"--frames", "40", "--save-state", "s.state", "s.keys"}).status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {{"--png", "pd", "--trace", "pd/frame-100002.png", "far.keys"}, 2},
+        {{"--png", "pd", "--trace", "pd/frame-100003.png", "--frames", "3", "far.keys"}, 0},
+        {{"--png", "pd", "--trace", "pd/frame-000041.png", "--load-state", "s.state", "--frames",
+          "41", "s.keys"},
+         2},
+        {{"--png", "pd", "--trace", "pd/frame-000040.png", "--load-state", "s.state", "--frames",
+          "41", "s.keys"},
+         0},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = run(c.args);
+        EXPECT_EQ(result.status, c.status) << c.args[3] << ": " << result.errors;
+        fs::remove_all(folder() / "pd");
+    }
+}
+
+// A key script whose last line comes after the 100000th frame is played to that line.
+TEST_F(ReplayTool, KeyScriptRunsOnToALineBeyondTheDefaultLength) {
+    std::ofstream(folder() / "far.keys") << "3 enter\n100002 up\n";
+    const ToolResult result = run({"--png", "d", "--png-frames", "100002-100003", "far.keys"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(namesUnder(folder() / "d"), std::vector<std::string>{"frame-100002.png"});
 }
 
 }  // namespace

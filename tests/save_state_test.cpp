@@ -273,6 +273,14 @@ INSTANTIATE_TEST_SUITE_P(
                        resealed(s);
                    },
                    "hazard"},
+        Corruption{"ColourWhereNothingWasDrawn",
+                   [](auto& s) {
+                       // The top-left pixel of the second page, which no frame of a flight
+                       // draws on: every object keeps to the right of it.
+                       s[s.size() - 4 - 64000] = 9;
+                       resealed(s);
+                   },
+                   "where nothing was drawn"},
         Corruption{"ColourSixteenOnThePage",
                    [](auto& s) {
                        s[s.size() - 4 - 100] = 16;

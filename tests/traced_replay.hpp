@@ -8,30 +8,36 @@
 #include "hosts/replay/replay_options.hpp"
 #include "hosts/replay/replay_outputs.hpp"
 #include "hosts/replay/replay_run.hpp"
-#include "machine/key_script.hpp"
+#include "hosts/shared/script_reader.hpp"
+#include "machine/script_frames.hpp"
 #include "temporary_folder.hpp"
 
 namespace zemrak::testing {
 
-// A script replayed by the replay tool's engine, its trace written to a file as the tool
-// writes it, with what it said and the status it would end with.
+// A script replayed by the replay tool's engine from a file, its trace written to a file as the
+// tool writes it, with what it said (naming the script `scriptName`) and the status it would end
+// with.
 struct TracedReplay {
     int status;
     std::string trace;
     std::string errors;
 };
 
-inline TracedReplay tracedReplay(const KeyScript& script, const std::string& scriptName) {
+inline TracedReplay tracedReplay(const std::string& scriptText, const std::string& scriptName) {
     const TemporaryFolder folder;
     ReplayOptions options;
     options.scriptPath = scriptName;
+    const std::string scriptPath = (folder.path() / "script.keys").string();
+    std::ofstream(scriptPath, std::ios::binary) << scriptText;
     options.tracePath = (folder.path() / "trace.jsonl").string();
     std::ostringstream errors;
     int status = 0;
     {
+        ScriptInput script(scriptPath);
+        const ReplayPlan plan = planReplay(options, summarizeScript(script.firstReading()));
         ReplayOutputs outputs;
         openOutputs(options, outputs);
-        status = runReplay(options, script, outputs, errors);
+        status = runReplay(options, plan, script, outputs, errors);
     }
     std::ifstream trace(*options.tracePath, std::ios::binary);
     return {status,

@@ -1,6 +1,7 @@
 #include "core/frame_loop.hpp"
 
 #include "effects/sound_cues.hpp"
+#include "rules/cue_triggers.hpp"
 #include "rules/hazards.hpp"
 #include "rules/orbs.hpp"
 #include "rules/phases.hpp"
@@ -54,13 +55,22 @@ bool runFrame(Game& game) {
     collideHazards(game);
     separateEnergyOrbs(game);
 
+    // The drawing branch, with the rules that run within it at their places in the picture.
     if (s.onTitle == 0) {
         steadyShip(game);
+        resetShieldTimer(game);
+        drawShieldedShip(game);
+        tickShield(game);
         drawFlightScene(game);
     } else if (s.endingActive == 1) {
+        glideShip(game);
         drawEnding(game);
+        playEndingCue(game);
     } else {
-        drawTitle(game);
+        drawTitleBanner(game);
+        shakeTitleShip(game);
+        drawTitleShip(game);
+        playTitleChime(game);
     }
 
     endFrame(game);

@@ -1,12 +1,16 @@
 #include "effects/pixel_scatter.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
+#include "platform/built_for_avx2.hpp"
+#include "platform/display_pixel_run.hpp"
 #include "platform/lanes.hpp"
+#include "world/draw_range.hpp"
 #include "world/game.hpp"
-#include "world/random_between.hpp"
 
 namespace zemrak {
 
@@ -18,20 +22,33 @@ bool isNearTheScreen(float coordinate) {
     return coordinate >= -0x1p21f && coordinate <= 0x1p21f;
 }
 
+// The lanes x, y, x, y and so on: the pair taken as one 64-bit number, repeated.
+template <typename Number, typename Vector>
+[[gnu::always_inline]] inline void spreadPairs(Number x, Number y, Vector& lanes) {
+    static_assert(sizeof(Number) == 4 && sizeof(Vector) == 4 * laneCount);
+    using PairLanes = std::uint64_t __attribute__((vector_size(4 * laneCount)));
+    const std::array<Number, 2> pair{x, y};
+    std::uint64_t both;
+    __builtin_memcpy(&both, pair.data(), sizeof both);
+    const PairLanes repeated{both, both, both, both};
+    __builtin_memcpy(&lanes, &repeated, sizeof lanes);
+}
+
 // The page offsets of a group's pixels, from the states of its draws, x and y by turns, eight at
 // a time: base + sign x (low + (width x state) >> shift) in each lane, the same floats as one at
 // a time, then where each pixel lands on the page, -1 for those off the screen. The states are
 // read in whole lanes, up to seven past the last.
 [[gnu::always_inline]] inline void pageOffsetsOfGroup(const std::uint32_t* states,
-                                                      std::uint32_t pixels,
-                                                      const ScatterLanes& form, float baseX,
-                                                      float baseY, std::int32_t* offsets) {
+                                                      std::uint32_t pixels, const Scatter& scatter,
+                                                      float baseX, float baseY,
+                                                      std::int32_t* offsets) {
+    const ShiftedFloors& form = scatter.floors;
     Lanes widths;
     SignedLanes lows;
     FloatLanes signs;
-    __builtin_memcpy(&widths, form.widths.data(), sizeof widths);
-    __builtin_memcpy(&lows, form.lows.data(), sizeof lows);
-    __builtin_memcpy(&signs, form.signs.data(), sizeof signs);
+    spreadPairs(form.xWidth, form.yWidth, widths);
+    spreadPairs(form.xLow, form.yLow, lows);
+    spreadPairs(scatter.xSign, scatter.ySign, signs);
     const FloatLanes bases{baseX, baseY, baseX, baseY, baseX, baseY, baseX, baseY};
     constexpr std::uint32_t pixelsPerLanes = laneCount / 2;
     for (std::uint32_t pixel = 0; pixel < pixels; pixel += pixelsPerLanes) {
@@ -48,7 +65,7 @@ bool isNearTheScreen(float coordinate) {
 // RandomBetween, made on a copy of the generator that stays in a register while the page is
 // drawn on, since setting a pixel draws no random number and reads no clock.
 [[gnu::noinline]] void drawOneByOne(Generator& generator, const RangePairTable& pairs,
-                                    Display::PixelRun& run, float baseX, float baseY,
+                                    PixelRun& run, float baseX, float baseY,
                                     const Scatter& scatter) {
     Generator copy = generator;
     const DrawRange xRange = scatter.xRange;
@@ -84,16 +101,13 @@ std::size_t pixelsInLanes(const Scatter* groups, std::size_t count, std::size_t 
 // (step 1) or the same one again (step 0). Where every group is worked out in lanes, the draws
 // are made first: range draws keep the generator's low byte's parity and read no new clock, so
 // one pairs table holds the states they leave, x and y by turns, the groups' one after
-// another from the low byte's place in its cycle on. On x86-64 built twice, for machines with
-// AVX2 and for all others; the loader picks one.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// another from the low byte's place in its cycle on.
+ZEMRAK_BUILT_FOR_AVX2_AND_OTHERS
 void scatterGroups(Platform& platform, float baseX, float baseY, const Scatter* groups,
                    std::size_t count, std::size_t step) {
     const RangePairTable& pairs = rangePairsNow(platform);
     Generator& generator = platform.generator;
-    Display::PixelRun run(platform.display);
+    PixelRun run(platform.display);
     const std::size_t pixels = pixelsInLanes(groups, count, step);
     if (pixels == 0 || !(isNearTheScreen(baseX) && isNearTheScreen(baseY)) ||
         !run.hasRoomFor(static_cast<int>(pixels))) {
@@ -113,8 +127,7 @@ void scatterGroups(Platform& platform, float baseX, float baseY, const Scatter* 
         const Scatter& scatter = groups[group * step];
         const auto groupPixels = static_cast<std::uint32_t>(scatter.colours.size());
         const std::uint32_t* states = pairs.statesAt(parity, position);
-        pageOffsetsOfGroup(states, groupPixels, scatter.lanes, baseX, baseY,
-                           offsets.data() + worked);
+        pageOffsetsOfGroup(states, groupPixels, scatter, baseX, baseY, offsets.data() + worked);
         // Copied whole, a fixed length that needs no library call; the colours past the group's
         // pixels are overwritten by the next group's or never read.
         std::memcpy(colours.data() + worked, scatter.colourNumbers.data(), Scatter::maxInLanes);

@@ -81,17 +81,4 @@ void playCue(Game& game, SoundCue cue) {
     }
 }
 
-void checkMilestones(Game& game) {
-    const float flightTicks = game.state.flightTicks;
-    if (flightTicks == 30) {
-        playCue(game, SoundCue::tick30);
-    }
-    if (flightTicks == 45) {
-        playCue(game, SoundCue::orb);
-    }
-    if (flightTicks == 80) {
-        playCue(game, SoundCue::tick80);
-    }
-}
-
 }  // namespace zemrak

@@ -25,7 +25,4 @@ enum class SoundCue {
 // its tone.
 void playCue(Game& game, SoundCue cue);
 
-// The cues that mark how far a flight has come: 30, 45 and 80 frames.
-void checkMilestones(Game& game);
-
 }  // namespace zemrak

@@ -18,11 +18,11 @@ constexpr std::string_view magic = "ZEMRAKSS";
 
 // The fields of the game state, in the order of the record, each with what the game can reach.
 enum class Reach {
-    fixed,     // set at start-up and never changed: as in a game just started
-    flag,      // exactly 0 or 1
-    count,     // a whole number, 0 or more
-    across,    // a left edge, from 0 to the screen's width: the rules keep everything there
-    down,      // a top edge, from 0 to the screen's height
+    fixed,   // set at start-up and never changed: as in a game just started
+    flag,    // exactly 0 or 1
+    count,   // a whole number, 0 or more
+    across,  // a left edge, from 0 to the screen's width: the rules keep everything there
+    down,    // a top edge, from 0 to the screen's height
 };
 
 struct FloatField {
@@ -263,6 +263,32 @@ Drawn readDrawn(Reader& in) {
     return drawn;
 }
 
+// Every pixel that is not colour 0 lies in what the page's lists say was drawn, unless they
+// overflowed: clearing and the page hash take the lists at their word.
+bool drawnHoldsAll(const Drawn& drawn, std::span<const std::uint8_t> pixels) {
+    if (drawn.overflowed) {
+        return true;
+    }
+    std::vector<bool> covered(pageBytes, false);
+    for (int i = 0; i < drawn.areaCount; ++i) {
+        const PageArea& area = drawn.areas[static_cast<std::size_t>(i)];
+        for (int row = 0; row < area.rows; ++row) {
+            const int start = area.offset + row * screenWidthPx;
+            std::fill_n(covered.begin() + start, area.width, true);
+        }
+    }
+    for (int i = 0; i < drawn.pixelCount; ++i) {
+        covered[drawn.pixels[static_cast<std::size_t>(i)]] = true;
+    }
+    for (int offset = 0; offset < pageBytes; ++offset) {
+        if (pixels[static_cast<std::size_t>(offset)] != 0 &&
+            !covered[static_cast<std::size_t>(offset)]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::size_t saveStateBytes =
@@ -400,6 +426,9 @@ SavedMachine decodeSaveState(std::span<const std::uint8_t> bytes, const GameStat
         const auto pixels = in.take(pageBytes);
         if (std::any_of(pixels.begin(), pixels.end(), [](std::uint8_t c) { return c > 15; })) {
             refuse("a page holds a colour above 15");
+        }
+        if (!drawnHoldsAll(display.drawn[number], pixels)) {
+            refuse("a page holds a colour where nothing was drawn");
         }
         std::copy(pixels.begin(), pixels.end(), display.pages[number].begin());
     }

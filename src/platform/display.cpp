@@ -4,6 +4,8 @@
 #include <cstring>
 #include <span>
 
+#include "platform/built_for_avx2.hpp"
+#include "platform/display_pixel_run.hpp"
 #include "platform/font.hpp"
 
 namespace zemrak {
@@ -93,11 +95,8 @@ template <int chunks>
 }
 
 // The same with the widths of the game's images fixed, so that each row's chunks are unrolled.
-// On x86-64 built twice, for machines with AVX2, where a pair of chunks is one register, and for
-// all others; the loader picks one.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// With AVX2 a pair of chunks is one register.
+ZEMRAK_BUILT_FOR_AVX2_AND_OTHERS
 void xorRowsOfImage(std::uint8_t* target, const std::uint64_t* source, int chunks, int rows) {
     switch (chunks) {
         case 1:
@@ -200,11 +199,8 @@ void zeroWithinArea(std::uint8_t* rowStart, int left, int width, int rows) {
     zeroWithinArea(at - left, left, width, rows);
 }
 
-// Colour 0 over the areas and the pixels drawn on the page. On x86-64 built twice, as placing
-// is.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// Colour 0 over the areas and the pixels drawn on the page.
+ZEMRAK_BUILT_FOR_AVX2_AND_OTHERS
 void zeroDrawn(std::uint8_t* page, std::span<const PageArea> areas,
                std::span<const std::uint16_t> pixels) {
     for (const PageArea& area : areas) {
@@ -231,6 +227,11 @@ void zeroDrawn(std::uint8_t* page, std::span<const PageArea> areas,
 }
 
 }  // namespace
+
+void Display::setPixel(float x, float y, int colour) {
+    PixelRun run(*this);
+    run.set(x, y, colour);
+}
 
 void Display::copyShownToDrawing() {
     pages_[1 - shown_] = pages_[shown_];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/built_for_avx2.hpp"
 #include "platform/generator.hpp"
 #include "platform/lanes.hpp"
 
@@ -13,11 +14,8 @@ namespace {
 using WideLanes = std::uint64_t __attribute__((vector_size(64)));
 using DoubleLanes = double __attribute__((vector_size(64)));
 
-// The states for these low bytes, eight at a time, into their places. On x86-64 built twice,
-// for machines with AVX2 and for all others; the loader picks one.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// The states for these low bytes, eight at a time, into their places.
+ZEMRAK_BUILT_FOR_AVX2_AND_OTHERS
 void fillStates(std::uint32_t* states, const std::uint8_t* lowBytes, std::uint32_t count,
                 std::uint32_t word) {
     constexpr std::uint32_t multiplier = Generator::multiplier;

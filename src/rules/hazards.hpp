@@ -10,6 +10,5 @@ void stepHazard(Game& game, int number);
 void updateHazardSpeedBonus(Game& game);
 void collideHazards(Game& game);
 void returnHazardsToRightEdge(Game& game);
-void drawHazards(Game& game);
 
 }  // namespace zemrak

@@ -2,9 +2,10 @@
 
 #include <array>
 
-#include "effects/pixel_scatter.hpp"
 #include "effects/sound_cues.hpp"
+#include "world/arrival_ticks.hpp"
 #include "world/game.hpp"
+#include "world/object_sizes.hpp"
 #include "world/overlap.hpp"
 #include "world/random_between.hpp"
 
@@ -16,36 +17,20 @@ EnergyOrb& energyOrb(GameState& s, int orb) {
     return s.energyOrbs[static_cast<std::size_t>(orb - 1)];
 }
 
-// Around the shield orb's top-left corner.
-constexpr std::array<Scatter, 4> shieldOrbSparkle{{
-    //  x: sign lo hi    y: sign lo hi   colours
-    {+1, 0, 3, +1, 1, 3, "D5D"},
-    {-1, 0, 3, +1, 1, 3, "5D5"},
-    {+1, 0, 3, -1, 1, 3, "D5D"},
-    {-1, 0, 3, -1, 1, 3, "5D5"},
-}};
-
-// Behind an energy orb, from the middle of its right edge.
-constexpr std::array<Scatter, 2> orbTrail{{
-    //  x: sign lo hi     y: sign lo hi     colours
-    {+1, 0, 10, +1, 0, 1.5f, "EFEFEF"},
-    {+1, 0, 10, -1, 0, 1.5f, "E"},
-}};
-
 }  // namespace
 
 void spawnOrbs(Game& game) {
     GameState& s = game.state;
     Platform& platform = game.platform;
     ShieldOrb& shield = s.shieldOrb;
-    shield.width = 5;
-    shield.height = 5;
+    shield.width = orbSizePx;
+    shield.height = orbSizePx;
     shield.x = s.screenWidth - shield.width;
     shield.spawnHi = s.screenHeight - 2 * shield.height;
     shield.y = RandomBetween(platform, shield.height, shield.spawnHi);
     for (EnergyOrb& orb : s.energyOrbs) {
-        orb.width = 5;
-        orb.height = 5;
+        orb.width = orbSizePx;
+        orb.height = orbSizePx;
         orb.x = s.screenWidth - orb.width;
         orb.spawnHi = s.screenHeight - 2 * orb.height;
         orb.y = RandomBetween(platform, orb.height, orb.spawnHi);
@@ -56,8 +41,8 @@ void spawnOrbs(Game& game) {
 void stepShieldOrb(Game& game) {
     GameState& s = game.state;
     ShieldOrb& shield = s.shieldOrb;
-    if (s.crashed == 0 && s.onTitle == 0 && s.shieldActive == 0 && s.flightTicks > 30 &&
-        shield.x > 5) {
+    if (s.crashed == 0 && s.onTitle == 0 && s.shieldActive == 0 &&
+        s.flightTicks > shieldOrbArrivalTicks && shield.x > 5) {
         shield.x = shield.x - 5;
     }
     if (shield.width + 5 > shield.x) {
@@ -69,14 +54,15 @@ void stepShieldOrb(Game& game) {
 void stepEnergyOrb(Game& game, int orbNumber) {
     GameState& s = game.state;
     EnergyOrb& orb = energyOrb(s, orbNumber);
-    if (s.crashed == 0 && s.onTitle == 0 && s.flightTicks > 45 && orb.active == 1 && orb.x > 5) {
+    if (s.crashed == 0 && s.onTitle == 0 && s.flightTicks > energyOrbArrivalTicks &&
+        orb.active == 1 && orb.x > 5) {
         orb.x = orb.x - 5;
     }
     if (orb.width + 5 > orb.x) {
         orb.active = 0;
     }
     const float reentry = RandomBetween(game.platform, 0, 30);
-    if (reentry == 10 && orb.active == 0 && s.onTitle == 0 && s.flightTicks > 80) {
+    if (reentry == 10 && orb.active == 0 && s.onTitle == 0 && s.flightTicks > hazardArrivalTicks) {
         orb.x = s.screenWidth - orb.width;
         orb.y = RandomBetween(game.platform, orb.height, s.screenHeight - 2 * orb.height);
         orb.active = 1;
@@ -129,6 +115,9 @@ void resetShieldTimer(Game& game) {
 
 void tickShield(Game& game) {
     GameState& s = game.state;
+    if (s.shieldActive != 1 || s.crashed != 0) {
+        return;
+    }
     s.shieldTicks = s.shieldTicks + 1;
     if (s.shieldTicks == 50) {
         s.shieldActive = 0;
@@ -142,24 +131,6 @@ void returnOrbsToRightEdge(Game& game) {
     s.shieldOrb.x = s.screenWidth - s.shieldOrb.width;
     for (EnergyOrb& orb : s.energyOrbs) {
         orb.x = s.screenWidth - orb.width;
-    }
-}
-
-void drawOrbs(Game& game) {
-    GameState& s = game.state;
-    Display& display = game.platform.display;
-    const ShieldOrb& shield = s.shieldOrb;
-    if (s.shieldActive == 0 && s.flightTicks > 30) {
-        display.place(game.sprites.shieldOrbSprite, shield.x, shield.y, {"drawOrbs", "shield orb"});
-        scatterPixels(game, shield.x, shield.y, shieldOrbSparkle);
-    }
-    for (int number = 1; number <= energyOrbCount; ++number) {
-        const EnergyOrb& orb = energyOrb(s, number);
-        if (orb.active == 1 && s.flightTicks > 45) {
-            display.place(game.sprites.energyOrbSprites[static_cast<std::size_t>(number - 1)],
-                          orb.x, orb.y, {"drawOrbs", "energy orb", number});
-            scatterPixels(game, orb.x + orb.width, orb.y + orb.height / 2, orbTrail);
-        }
     }
 }
 

@@ -10,9 +10,10 @@ void stepShieldOrb(Game& game);
 void stepEnergyOrb(Game& game, int orbNumber);
 void collideOrbs(Game& game);
 void separateEnergyOrbs(Game& game);
+// The shield timer counts the flight frames that show the shielded ship: reset before the
+// ship is drawn, counted once the shielded ship is.
 void resetShieldTimer(Game& game);
 void tickShield(Game& game);
 void returnOrbsToRightEdge(Game& game);
-void drawOrbs(Game& game);
 
 }  // namespace zemrak

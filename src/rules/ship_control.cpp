@@ -1,9 +1,18 @@
 #include "rules/ship_control.hpp"
 
+#include "effects/wobble.hpp"
+#include "rules/phases.hpp"
 #include "world/game.hpp"
 #include "world/random_between.hpp"
 
 namespace zemrak {
+
+namespace {
+
+// The title's ship idles, and the ending's ship comes to rest, this far above the bottom edge.
+constexpr float restingPxAboveBottom = 90;
+
+}  // namespace
 
 void steerShip(Game& game) {
     GameState& s = game.state;
@@ -63,20 +72,44 @@ void steadyShip(Game& game) {
         s.shipY = s.shipHeight;
     }
     // wobbleDir 0 moves towards the lower right, 1 towards the upper left, each while there is
-    // room. It is a fresh coin flip, so it only selects values here: a branch on it would be
-    // mispredicted half the time. Adding -1 x step is taking step away.
+    // room; each move is 0, 0.5 or 1 pixel.
     s.wobbleDir = RandomBetween(platform, 0, 1);
-    const bool towardsLowerRight = s.wobbleDir == 0;
-    const float sign = 1 - 2 * s.wobbleDir;
+    const auto halfSteps = [&] { return 0.5f * RandomBetween(platform, 0, 2); };
     const bool roomRight = s.shipX < s.screenWidth - (s.shipWidth + 2);
     const bool roomLeft = s.shipX > 2;
-    if (chosen(towardsLowerRight, roomRight, roomLeft)) {
-        s.shipX += sign * (0.5f * RandomBetween(platform, 0, 2));
-    }
     const bool roomBelow = s.shipY < s.screenHeight - (s.shipHeight + 2);
     const bool roomAbove = s.shipY > 2;
-    if (chosen(towardsLowerRight, roomBelow, roomAbove)) {
-        s.shipY += sign * (0.5f * RandomBetween(platform, 0, 2));
+    s.shipX = wobbled(s.shipX, s.wobbleDir, roomRight, roomLeft, halfSteps);
+    s.shipY = wobbled(s.shipY, s.wobbleDir, roomBelow, roomAbove, halfSteps);
+}
+
+void glideShip(Game& game) {
+    GameState& s = game.state;
+    if (s.shipX < s.screenWidth / 2 - s.shipWidth) {
+        s.shipX += 10;
+        if (s.shipY < s.screenHeight - restingPxAboveBottom) {
+            s.shipY += 10;
+        } else if (s.shipY > s.screenHeight - restingPxAboveBottom) {
+            s.shipY -= 10;
+        }
+    } else {
+        testEndingDone(game);
+    }
+}
+
+void shakeTitleShip(Game& game) {
+    GameState& s = game.state;
+    Platform& platform = game.platform;
+    // The shake starts again from the same spot every frame.
+    s.shipX = s.screenWidth / 2 - s.shipWidth;
+    s.shipY = s.screenHeight - restingPxAboveBottom;
+    s.wobbleDir = RandomBetween(platform, 0, 1);
+    if (s.wobbleDir == 0) {
+        s.shipX += 0.5f * RandomBetween(platform, 0, 2);
+        s.shipY += 0.5f * RandomBetween(platform, 0, 2);
+    } else {
+        s.shipX -= 0.5f * RandomBetween(platform, 0, 2);
+        s.shipY -= 0.5f * RandomBetween(platform, 0, 2);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "rules/hazards.hpp"
 #include "rules/orbs.hpp"
 #include "world/game.hpp"
+#include "world/object_sizes.hpp"
 
 namespace zemrak {
 
@@ -21,8 +22,8 @@ void setStartValues(Game& game) {
     // at (0, 100), not (15, 96.5).
     s.shipX = s.shipWidth;
     s.shipY = s.screenHeight / 2 - s.shipHeight / 2;
-    s.shipWidth = 15;
-    s.shipHeight = 7;
+    s.shipWidth = shipWidthPx;
+    s.shipHeight = shipHeightPx;
     s.shieldActive = 0;
     s.driftStep = 1;
     s.crashed = 0;

@@ -3,8 +3,7 @@
 #include <array>
 
 #include "effects/pixel_scatter.hpp"
-#include "effects/sound_cues.hpp"
-#include "rules/phases.hpp"
+#include "world/ending_ticks.hpp"
 #include "world/game.hpp"
 
 namespace zemrak {
@@ -22,31 +21,16 @@ constexpr std::array<Scatter, 6> fireworks{{
     {-1, 0, 10, +1, 0, 10, "EFE"},
 }};
 
-void glide(Game& game) {
-    GameState& s = game.state;
-    if (s.shipX < s.screenWidth / 2 - s.shipWidth) {
-        s.shipX += 10;
-        if (s.shipY < s.screenHeight - 90) {
-            s.shipY += 10;
-        } else if (s.shipY > s.screenHeight - 90) {
-            s.shipY -= 10;
-        }
-    } else {
-        testEndingDone(game);
-    }
-}
-
 }  // namespace
 
 void drawEnding(Game& game) {
-    GameState& s = game.state;
+    const GameState& s = game.state;
     Display& display = game.platform.display;
 
-    glide(game);
     if (s.endingTicks < 30) {
         display.place(game.sprites.shipSprite, s.shipX, s.shipY, {"drawEnding", "ship"});
     }
-    if (s.endingTicks > 45) {
+    if (s.endingTicks > closingLinesAfterTicks) {
         display.setCursor(8, 11);
         display.print("You safely journeyed");
         display.setCursor(10, 13);
@@ -55,9 +39,6 @@ void drawEnding(Game& game) {
     const float centreX = s.shipX + s.shipWidth / 2;
     const float centreY = s.shipY + s.shipHeight / 2;
     scatterPixels(game, centreX, centreY, fireworks);
-    if (s.endingTicks > 45 && s.endingTicks < 55) {
-        playCue(game, SoundCue::ending);
-    }
 }
 
 }  // namespace zemrak

@@ -4,8 +4,7 @@ namespace zemrak {
 
 struct Game;
 
-// The glide to the middle, the fireworks and the two closing lines; the ending's last frame
-// hands over to the title from here.
+// The ship until it vanishes, the two closing lines and the fireworks around the ship.
 void drawEnding(Game& game);
 
 }  // namespace zemrak

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "effects/pixel_scatter.hpp"
-#include "rules/hazards.hpp"
-#include "rules/orbs.hpp"
+#include "scenes/hazard_pictures.hpp"
+#include "scenes/orb_pictures.hpp"
 #include "world/game.hpp"
 
 namespace zemrak {
@@ -36,17 +36,19 @@ void drawFinishCurtain(Game& game) {
 
 }  // namespace
 
+void drawShieldedShip(Game& game) {
+    const GameState& s = game.state;
+    if (s.shieldActive == 1 && s.crashed == 0) {
+        game.platform.display.place(game.sprites.shieldedShipSprite, s.shipX, s.shipY,
+                                    {"drawFlightScene", "shielded ship"});
+    }
+}
+
 void drawFlightScene(Game& game) {
-    GameState& s = game.state;
+    const GameState& s = game.state;
     Display& display = game.platform.display;
     const SpriteBank& sprites = game.sprites;
 
-    resetShieldTimer(game);
-    if (s.shieldActive == 1 && s.crashed == 0) {
-        display.place(sprites.shieldedShipSprite, s.shipX, s.shipY,
-                      {"drawFlightScene", "shielded ship"});
-        tickShield(game);
-    }
     // Tested after the shield timer: the frame in which the shield runs out shows both images.
     if (s.shieldActive == 0 && s.crashed == 0) {
         display.place(sprites.shipSprite, s.shipX, s.shipY, {"drawFlightScene", "ship"});

@@ -4,8 +4,9 @@ namespace zemrak {
 
 struct Game;
 
-// The picture of a flight frame: the ship in its current form, the orbs, the hazards and the
-// finish curtain. The shield timer runs here, since it counts drawn shielded frames.
+// The picture of a flight frame, in two parts on either side of the shield timer's count: the
+// shielded ship, then the plain ship or the wreck, the orbs, the hazards and the finish curtain.
+void drawShieldedShip(Game& game);
 void drawFlightScene(Game& game);
 
 }  // namespace zemrak

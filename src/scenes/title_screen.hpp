@@ -4,7 +4,9 @@ namespace zemrak {
 
 struct Game;
 
-// The banner, the star band and the idling ship; the chime on the first frame of a visit.
-void drawTitle(Game& game);
+// The title in two parts on either side of the ship's shake: the banner and the star band, then
+// the idling ship.
+void drawTitleBanner(Game& game);
+void drawTitleShip(Game& game);
 
 }  // namespace zemrak

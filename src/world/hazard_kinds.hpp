@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "world/draw_range.hpp"
 #include "world/game_state.hpp"
-#include "world/random_between.hpp"
 
 namespace zemrak {
 

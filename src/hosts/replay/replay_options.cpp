@@ -10,15 +10,28 @@
 namespace zemrak {
 namespace {
 
-enum class Option { start, frames, trace, png, pngFrames, wav, help, version };
+enum class Option {
+    start,
+    frames,
+    trace,
+    png,
+    pngFrames,
+    wav,
+    saveState,
+    loadState,
+    help,
+    version
+};
 
-constexpr std::array<std::pair<std::string_view, Option>, 8> optionNames{{
+constexpr std::array<std::pair<std::string_view, Option>, 10> optionNames{{
     {"--start", Option::start},
     {"--frames", Option::frames},
     {"--trace", Option::trace},
     {"--png", Option::png},
     {"--png-frames", Option::pngFrames},
     {"--wav", Option::wav},
+    {"--save-state", Option::saveState},
+    {"--load-state", Option::loadState},
     {"--help", Option::help},
     {"--version", Option::version},
 }};
@@ -126,6 +139,12 @@ void apply(ReplayOptions& options, Option option, std::string_view value) {
             break;
         case Option::wav:
             options.wavPath = std::string(value);
+            break;
+        case Option::saveState:
+            options.saveStatePath = std::string(value);
+            break;
+        case Option::loadState:
+            options.loadStatePath = std::string(value);
             break;
         case Option::help:
             options.help = true;
@@ -251,8 +270,21 @@ ReplayOptions parseReplayOptions(std::span<const std::string_view> args) {
     if (options.pngFrames && !options.pngDir) {
         throw UsageError("--png-frames needs --png DIR to write into");
     }
+    if (options.loadStatePath && options.startGiven) {
+        throw UsageError(
+            "--start cannot be given with --load-state: the run goes on at the "
+            "save state's time");
+    }
+    if (options.loadStatePath == "-" && *script == "-") {
+        throw UsageError("--load-state - and SCRIPT - cannot both read standard input");
+    }
     options.scriptPath = std::string(*script);
     return options;
+}
+
+long long defaultLastFrame(long long scriptLastFrame, bool recording) {
+    constexpr long long keyScriptFrames = 100000;
+    return recording ? scriptLastFrame : std::max(keyScriptFrames, scriptLastFrame);
 }
 
 std::string_view replayUsage() {
@@ -261,11 +293,16 @@ std::string_view replayUsage() {
            "(- reads it from standard input).\n"
            "\n"
            "  --start HH:MM:SS[.hh]  time of day the PC clock starts at (default 12:00:00)\n"
-           "  --frames N             number of frames to run (default 100000)\n"
+           "  --frames N             the last frame to run (default: a recording's last\n"
+           "                         frame line; for a key script 100000, or its last\n"
+           "                         frame line if later)\n"
            "  --trace FILE           write the trace to FILE (- for standard output)\n"
            "  --png DIR              write a screenshot of every frame into DIR\n"
            "  --png-frames LIST      only of these frames, such as 1,5,40-60\n"
            "  --wav FILE             write the speaker's sound to FILE (- for standard output)\n"
+           "  --save-state FILE      write the state after the run's last frame to FILE\n"
+           "  --load-state FILE      go on from the save state in FILE instead of starting:\n"
+           "                         the script's lines up to its frame are skipped\n"
            "  --help                 show this text\n"
            "  --version              show the version\n"
            "\n"

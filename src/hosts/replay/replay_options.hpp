@@ -31,12 +31,15 @@ private:
 struct ReplayOptions {
     long long startHundredths = 12 * 3600 * 100;  // time of day the PC clock starts at
     bool startGiven = false;
-    long long frames = 100000;
+    // The last frame to run; without --frames, see defaultLastFrame.
+    std::optional<long long> frames;
     std::string scriptPath;                // "-" for standard input
     std::optional<std::string> tracePath;  // "-" for standard output
     std::optional<std::string> pngDir;
     std::optional<FrameList> pngFrames;  // only given together with pngDir
     std::optional<std::string> wavPath;
+    std::optional<std::string> saveStatePath;  // "-" for standard output
+    std::optional<std::string> loadStatePath;  // "-" for standard input
     bool help = false;
     bool version = false;
 };
@@ -45,6 +48,11 @@ struct ReplayOptions {
 // which must not look like an option, or after '='; each may appear once, and "--" ends them.
 // SCRIPT is required unless --help or --version is given. Throws UsageError.
 ReplayOptions parseReplayOptions(std::span<const std::string_view> args);
+
+// The last frame of a run without --frames: a recording's last frame line, where its session
+// ended; for a key script 100000, or its last frame line if that comes later, so that no line
+// of it goes unplayed.
+long long defaultLastFrame(long long scriptLastFrame, bool recording);
 
 std::string_view replayUsage();
 

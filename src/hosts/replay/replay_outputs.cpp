@@ -50,8 +50,8 @@ std::optional<long long> pictureFrame(const std::string& name) {
 }
 
 // Whether the run may write its picture over the file at `path`, inside the picture folder.
-bool isPictureOfTheRun(const ReplayOptions& options, const std::filesystem::path& folder,
-                       std::string_view path) {
+bool isPictureOfTheRun(const ReplayOptions& options, RunFrames frames,
+                       const std::filesystem::path& folder, std::string_view path) {
     if (path == "-") {
         return false;
     }
@@ -60,7 +60,7 @@ bool isPictureOfTheRun(const ReplayOptions& options, const std::filesystem::path
         return false;
     }
     const std::optional<long long> frame = pictureFrame(resolved.filename().string());
-    return frame && *frame >= 1 && *frame <= options.frames &&
+    return frame && *frame >= frames.first && *frame <= frames.last &&
            (!options.pngFrames || options.pngFrames->contains(*frame));
 }
 
@@ -124,7 +124,7 @@ void PngFolder::write(long long frame, const Page& page) const {
     writePagePng(folder_ / pngName(frame), page);
 }
 
-WavOutput::WavOutput(const std::string& path) : name_(outputName(path)) {
+FileOutput::FileOutput(const std::string& path) : name_(outputName(path)) {
     if (path == "-") {
         stream_ = stdout;
         return;
@@ -147,13 +147,13 @@ WavOutput::WavOutput(const std::string& path) : name_(outputName(path)) {
     ownsStream_ = true;
 }
 
-WavOutput::~WavOutput() {
+FileOutput::~FileOutput() {
     if (ownsStream_ && stream_ != nullptr) {
         std::fclose(stream_);
     }
 }
 
-void WavOutput::finish() {
+void FileOutput::finish() {
     if (staged_) {
         staged_->publish();
         return;
@@ -171,25 +171,43 @@ void openOutputs(const ReplayOptions& options, ReplayOutputs& outputs) {
     if (options.wavPath) {
         outputs.wav.emplace(*options.wavPath);
     }
+    if (options.saveStatePath) {
+        outputs.saveState.emplace(*options.saveStatePath);
+    }
     if (options.tracePath) {
         outputs.trace.emplace(*options.tracePath);
     }
 }
 
-std::optional<std::string> findNameClash(const ReplayOptions& options) {
-    struct Named {
-        std::string_view option;
-        const std::optional<std::string>& path;
-    };
-    const std::array<Named, 3> outputs{{
+namespace {
+
+struct Named {
+    std::string_view option;
+    const std::optional<std::string>& path;
+};
+
+std::array<Named, 4> outputsOf(const ReplayOptions& options) {
+    return {{
         {"--trace", options.tracePath},
         {"--png", options.pngDir},
         {"--wav", options.wavPath},
+        {"--save-state", options.saveStatePath},
     }};
-    const auto quoted = [](std::string_view path) {
-        return "'" + escapedExcerpt(path, nameExcerptBytes) + "'";
-    };
+}
+
+std::string quotedName(std::string_view path) {
+    return "'" + escapedExcerpt(path, nameExcerptBytes) + "'";
+}
+
+}  // namespace
+
+std::optional<std::string> findNameClash(const ReplayOptions& options) {
+    const std::array<Named, 4> outputs = outputsOf(options);
     const FileIdentity script = identify(options.scriptPath, StreamRole::input);
+    // The state a run goes on from may be replaced by the state after it, never by another file.
+    const std::optional<FileIdentity> loaded =
+        options.loadStatePath ? std::optional(identify(*options.loadStatePath, StreamRole::input))
+                              : std::nullopt;
     std::vector<std::pair<std::string_view, FileIdentity>> seen;
     for (const Named& named : outputs) {
         if (!named.path) {
@@ -197,30 +215,38 @@ std::optional<std::string> findNameClash(const ReplayOptions& options) {
         }
         const FileIdentity identity = identify(*named.path, StreamRole::output);
         if (identity.sameAs(script)) {
-            return std::string(named.option) + " " + quoted(*named.path) +
+            return std::string(named.option) + " " + quotedName(*named.path) +
                    " names the script, which it would overwrite";
+        }
+        if (loaded && named.option != "--save-state" && identity.sameAs(*loaded)) {
+            return std::string(named.option) + " " + quotedName(*named.path) +
+                   " names the save state the run goes on from, which it would overwrite";
         }
         for (const auto& [option, other] : seen) {
             if (identity.sameAs(other)) {
                 return std::string(option) + " and " + std::string(named.option) +
-                       " name the same file, " + quoted(*named.path);
+                       " name the same file, " + quotedName(*named.path);
             }
         }
         seen.emplace_back(named.option, identity);
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> findPictureClash(const ReplayOptions& options, RunFrames frames) {
     if (!options.pngDir) {
         return std::nullopt;
     }
     const std::filesystem::path pictures = resolvedPath(*options.pngDir);
-    for (const Named& named : outputs) {
+    for (const Named& named : outputsOf(options)) {
         if (named.path && named.option != "--png" &&
-            isPictureOfTheRun(options, pictures, *named.path)) {
-            return std::string(named.option) + " " + quoted(*named.path) +
+            isPictureOfTheRun(options, frames, pictures, *named.path)) {
+            return std::string(named.option) + " " + quotedName(*named.path) +
                    " names a picture that --png writes";
         }
     }
-    if (isPictureOfTheRun(options, pictures, options.scriptPath)) {
-        return "--png would write a picture over the script " + quoted(options.scriptPath);
+    if (isPictureOfTheRun(options, frames, pictures, options.scriptPath)) {
+        return "--png would write a picture over the script " + quotedName(options.scriptPath);
     }
     return std::nullopt;
 }

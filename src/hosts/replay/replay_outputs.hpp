@@ -51,15 +51,15 @@ private:
     std::optional<FrameList> frames_;
 };
 
-// Where the WAV goes: a file, written under a temporary name until complete, or a stream
-// (standard output, a pipe, a device), written straight.
-class WavOutput {
+// Where a whole file such as the WAV or the save state goes: a file, written under a temporary
+// name until complete, or a stream (standard output, a pipe, a device), written straight.
+class FileOutput {
 public:
     // "-" is standard output. Throws WriteError.
-    explicit WavOutput(const std::string& path);
-    WavOutput(const WavOutput&) = delete;
-    WavOutput& operator=(const WavOutput&) = delete;
-    ~WavOutput();
+    explicit FileOutput(const std::string& path);
+    FileOutput(const FileOutput&) = delete;
+    FileOutput& operator=(const FileOutput&) = delete;
+    ~FileOutput();
 
     std::FILE* stream() { return staged_ ? staged_->stream() : stream_; }
     const std::string& name() const { return name_; }
@@ -76,7 +76,8 @@ private:
 // Every output the options name, opened before the first frame runs.
 struct ReplayOutputs {
     std::optional<PngFolder> png;
-    std::optional<WavOutput> wav;
+    std::optional<FileOutput> wav;
+    std::optional<FileOutput> saveState;
     std::optional<TextOutput> trace;
 };
 
@@ -84,7 +85,16 @@ struct ReplayOutputs {
 // Throws WriteError.
 void openOutputs(const ReplayOptions& options, ReplayOutputs& outputs);
 
-// Two outputs naming the same file, or an output naming the script: what is wrong, else none.
+// The frames a run goes through, first to last, as far as it is known before it runs.
+struct RunFrames {
+    long long first = 1;
+    long long last = 0;
+};
+
+// Two outputs naming the same file, or an output naming the script or the save state the run
+// goes on from: what is wrong, else none.
 std::optional<std::string> findNameClash(const ReplayOptions& options);
+// An output or the script named as a picture that --png writes of one of these frames.
+std::optional<std::string> findPictureClash(const ReplayOptions& options, RunFrames frames);
 
 }  // namespace zemrak

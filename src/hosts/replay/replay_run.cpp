@@ -1,116 +1,201 @@
 #include "hosts/replay/replay_run.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <vector>
+#include <string>
+#include <utility>
 
 #include "hosts/replay/run_sound.hpp"
 #include "hosts/shared/standard_streams.hpp"
+#include "hosts/shared/write_error.hpp"
 #include "machine/escaped_text.hpp"
+#include "machine/machine.hpp"
 #include "machine/recording_mismatch.hpp"
-#include "machine/replay_session.hpp"
+#include "machine/script_frames.hpp"
 #include "machine/trace.hpp"
+#include "platform/clock.hpp"
 #include "platform/fatal_error.hpp"
 
 namespace zemrak {
 
 namespace {
 
-// A moment of the run with a trace line: 0 after start-up, then each frame, then the exit.
-struct Moment {
+// Sees every step of the run: the start-up (frame 0 of a run that does not go on from a save
+// state), each frame, and the exit sequence.
+using Observer = std::function<void(const StepReport&, Machine&)>;
+
+// A line of the script that the run never reached, because an Esc ended it first.
+struct Unplayed {
     long long frame;
-    bool exit;
+    std::int64_t line;
 };
 
-using Observer = std::function<void(Moment, const std::vector<ToneStart>&)>;
-
-// What stopped a run before its end: the display refusing a placement, or a recording that no
-// longer replays.
-struct Stop {
+// How a run ended, when not as planned.
+struct Outcome {
     std::optional<FatalError> refusal;
     std::optional<RecordingMismatch> mismatch;
+    std::optional<Unplayed> unplayed;
 };
 
-// Start-up, then frames until Esc ends the loop (then the exit sequence) or until the last
-// frame has ended; a recording's check of a frame comes after the frame is observed.
-Stop play(ReplaySession& session, long long frames, const Observer& observe) {
+Machine startMachine(const ReplayPlan& plan) {
+    return plan.saveState ? Machine::fromSaveState(*plan.saveState) : Machine(plan.start);
+}
+
+// Frames until Esc ends the loop or until the plan's last frame has ended, then, after an Esc,
+// the exit sequence; `beforeExit` sees the machine after the last frame. A recording's check
+// of a frame comes after the frame is observed. The script's lines for frames the machine has
+// already run (a save state's, and a recording's start) are passed over.
+Outcome play(Machine& machine, ScriptSource& source, const ReplayPlan& plan,
+             const Observer& observe, const std::function<void(const Machine&)>& beforeExit) {
+    ScriptFrameReader reader(source);
+    const ScriptFrame* next = reader.next();
+    while (next != nullptr && next->frame <= machine.frame()) {
+        next = reader.next();
+    }
+    Outcome outcome;
     try {
-        session.startUp();
-        observe({0, false}, session.host().takeTones());
-        bool escape = false;
-        for (long long frame = 1; frame <= frames && !escape; ++frame) {
-            escape = session.runFrame();
-            observe({frame, false}, session.host().takeTones());
-            session.checkGenerator(frame);
+        if (!plan.saveState) {
+            observe(machine.lastStep(), machine);
         }
-        if (escape) {
-            session.closeGame();
-            observe({frames, true}, session.host().takeTones());
+        while (!machine.loopEnded() && machine.frame() < plan.lastFrame) {
+            const long long frame = machine.frame() + 1;
+            const ScriptFrame* items = next != nullptr && next->frame == frame ? next : nullptr;
+            std::optional<TimeUnits> startAt;
+            if (items != nullptr && items->startAt) {
+                const TimeMark& mark = *items->startAt;
+                if (mark.value < machine.now()) {
+                    throw RecordingMismatch(
+                        mark.line, "frame " + std::to_string(frame) + " should start at at:" +
+                                       std::to_string(mark.value) + ", but the time is already " +
+                                       std::to_string(machine.now()));
+                }
+                startAt = mark.value;
+            }
+            observe(machine.step(items != nullptr ? items->typed() : std::span<const Keystroke>{},
+                                 startAt),
+                    machine);
+            if (items != nullptr && items->check &&
+                items->check->value != machine.generatorState()) {
+                throw RecordingMismatch(
+                    items->check->line,
+                    "after frame " + std::to_string(frame) +
+                        " the generator should hold rng:" + std::to_string(items->check->value) +
+                        ", not " + std::to_string(machine.generatorState()));
+            }
+            if (items != nullptr) {
+                next = reader.next();
+            }
+        }
+        beforeExit(machine);
+        if (machine.loopEnded() && !machine.closed()) {
+            if (next != nullptr) {
+                outcome.unplayed = Unplayed{next->frame, next->line};
+            }
+            observe(machine.close(), machine);
         }
     } catch (const FatalError& refusal) {
-        return {refusal, std::nullopt};
+        outcome.refusal = refusal;
     } catch (const RecordingMismatch& mismatch) {
-        return {std::nullopt, mismatch};
+        outcome.mismatch = mismatch;
     }
-    return {};
+    return outcome;
 }
 
 // How long the run's sound is, found by playing the run once without outputs: cheap beside
 // rendering the sound, and it lets the WAV header be right from its first byte. A run whose
 // sound would not fit in a WAV file is known to be one as soon as it passes the limit.
-std::int64_t soundSamples(const ReplayOptions& options, const KeyScript& script) {
-    ReplaySession session(options.startHundredths, script);
-    const TimeUnits start = session.host().now();
+std::int64_t soundSamples(const ReplayPlan& plan, const ScriptInput& script) {
+    Machine machine = startMachine(plan);
+    const TimeUnits start = machine.now();
     TimeUnits end = start;
     struct TooLong {};
     try {
-        play(session, options.frames, [&](Moment, const std::vector<ToneStart>& tones) {
-            end = std::max(end, session.host().now());
-            for (const ToneStart& tone : tones) {
-                end = std::max(end, tone.start + tone.length);
-            }
-            if (RunSound::samplesFor(start, end) > WavWriter::maxSamples) {
-                throw TooLong{};
-            }
-        });
+        const auto source = script.readAgain();
+        play(
+            machine, *source, plan,
+            [&](const StepReport& step, Machine&) {
+                end = std::max(end, step.end);
+                for (const ToneStart& tone : step.tones) {
+                    end = std::max(end, tone.start + tone.length);
+                }
+                if (RunSound::samplesFor(start, end) > WavWriter::maxSamples) {
+                    throw TooLong{};
+                }
+            },
+            [](const Machine&) {});
     } catch (const TooLong&) {
     }
-    end = std::max(end, session.host().now());
+    end = std::max(end, machine.now());
     return RunSound::samplesFor(start, end);
+}
+
+void writeSaveState(FileOutput& output, const Machine& machine) {
+    const std::vector<std::uint8_t> bytes = machine.save();
+    if (std::fwrite(bytes.data(), 1, bytes.size(), output.stream()) != bytes.size()) {
+        throw WriteError(output.name(), systemReason(errno));
+    }
 }
 
 }  // namespace
 
-int runReplay(const ReplayOptions& options, const KeyScript& script, ReplayOutputs& outputs,
-              std::ostream& errors) {
-    ReplaySession session(options.startHundredths, script);
+ReplayPlan planReplay(const ReplayOptions& options, const ScriptSummary& script) {
+    ReplayPlan plan;
+    plan.start = script.start ? script.start->value : startTimeUnits(options.startHundredths);
+    plan.recording = script.recording;
+    plan.lastFrame = options.frames.value_or(defaultLastFrame(script.lastFrame, script.recording));
+    return plan;
+}
+
+int runReplay(const ReplayOptions& options, const ReplayPlan& plan, const ScriptInput& script,
+              ReplayOutputs& outputs, std::ostream& errors) {
+    const std::string scriptName =
+        escapedExcerpt(zemrak::scriptName(options.scriptPath), nameExcerptBytes);
+    Machine machine = startMachine(plan);
     std::optional<RunSound> sound;
     if (outputs.wav) {
-        sound.emplace(session.host().now(), soundSamples(options, script), outputs.wav->stream(),
+        sound.emplace(machine.now(), soundSamples(plan, script), outputs.wav->stream(),
                       outputs.wav->name());
     }
-    const Stop stop =
-        play(session, options.frames, [&](Moment moment, const std::vector<ToneStart>& tones) {
-            Game& game = session.game();
-            if (outputs.trace) {
-                // Making a line hashes the screen, most of a frame's cost: only when wanted.
-                outputs.trace->writeLine(moment.exit ? exitTraceLine(game, tones)
-                                                     : frameTraceLine(moment.frame, game, tones));
-                // The first line shows at once whether the trace can be written at all.
-                if (moment.frame == 0) {
-                    outputs.trace->flush();
+    bool saved = false;
+    bool firstLine = true;
+    Outcome outcome;
+    try {
+        const auto source = script.readAgain();
+        outcome = play(
+            machine, *source, plan,
+            [&](const StepReport& step, Machine& stepped) {
+                Game& game = stepped.game();
+                if (outputs.trace) {
+                    // Making a line hashes the screen, most of a frame's cost: only when wanted.
+                    outputs.trace->writeLine(step.exit
+                                                 ? exitTraceLine(game, step.tones)
+                                                 : frameTraceLine(step.frame, game, step.tones));
+                    // The first line shows at once whether the trace can be written at all.
+                    if (std::exchange(firstLine, false)) {
+                        outputs.trace->flush();
+                    }
                 }
-            }
-            if (outputs.png && !moment.exit && moment.frame > 0 &&
-                outputs.png->wants(moment.frame)) {
-                outputs.png->write(moment.frame, game.platform.display.shownPage());
-            }
-            if (sound) {
-                sound->play(tones, session.host().now());
-            }
-        });
+                if (outputs.png && !step.exit && step.frame > 0 && outputs.png->wants(step.frame)) {
+                    outputs.png->write(step.frame, stepped.shownPage());
+                }
+                if (sound) {
+                    sound->play(step.tones, step.end);
+                }
+            },
+            [&](const Machine& last) {
+                if (outputs.saveState) {
+                    writeSaveState(*outputs.saveState, last);
+                    saved = true;
+                }
+            });
+    } catch (const ScriptError& error) {
+        throw UnreadableScript(scriptName + ":" + std::to_string(error.line()) +
+                               ": changed while it was replayed: " + error.reason());
+    }
     if (sound) {
         sound->finish();
         outputs.wav->finish();
@@ -118,16 +203,31 @@ int runReplay(const ReplayOptions& options, const KeyScript& script, ReplayOutpu
     if (outputs.trace) {
         outputs.trace->close();
     }
-    if (stop.refusal) {
-        errors << stop.refusal->what() << '\n' << FatalError::farewell << '\n';
+    if (saved) {
+        outputs.saveState->finish();
+    }
+    if (outcome.refusal) {
+        errors << outcome.refusal->what() << '\n' << FatalError::farewell << '\n';
         return 1;
     }
-    if (stop.mismatch) {
-        errors << "zemrak-replay: "
-               << escapedExcerpt(scriptName(options.scriptPath), nameExcerptBytes) << ':'
-               << stop.mismatch->line()
-               << ": the recording no longer replays: " << stop.mismatch->what() << '\n';
+    const auto reportLine = [&](std::int64_t line) -> std::ostream& {
+        return errors << "zemrak-replay: " << scriptName << ':' << line << ": ";
+    };
+    if (outcome.mismatch) {
+        reportLine(outcome.mismatch->line())
+            << "the recording no longer replays: " << outcome.mismatch->what() << '\n';
         return 4;
+    }
+    if (outcome.unplayed) {
+        const std::string ended = "Esc ended the run in frame " + std::to_string(machine.frame());
+        if (plan.recording) {
+            reportLine(outcome.unplayed->line)
+                << "the recording no longer replays: " << ended
+                << ", but the recording goes on to frame " << outcome.unplayed->frame << '\n';
+            return 4;
+        }
+        reportLine(outcome.unplayed->line)
+            << ended << ": the keystrokes from this line on were never typed\n";
     }
     return 0;
 }
