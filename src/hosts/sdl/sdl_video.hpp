@@ -47,7 +47,7 @@ public:
     // Draws the picture again when the window needs it; other events are ignored.
     void handle(const SDL_Event& event);
     // What the host draws in the strip and over the picture after each page, such as the
-    // watch's progress line; it returns the part of the window it drew on.
+    // watch's progress line: rectangles of the sixteen colours, in window pixels, back to front.
     using Overlay = std::function<std::vector<FilledRect>(const WindowLayout& layout)>;
     // A new overlay, or none: the window is drawn afresh.
     void setOverlay(Overlay overlay);
