@@ -60,12 +60,16 @@ title_line_gone() {
 on_title() {
     [[ $(tail -n 1 "$LIVE") =~ \"onTitle\":$1, ]]
 }
-# The game stands still: no trace line comes while it is paused.
+# The game stands still: no trace line comes while it is paused. The frames it paused in go to
+# $paused: the frame whose line is still to come, when the pause came after its start, or the
+# one about to start.
+paused=()
 stands_still() {
     local before
     before=$(lines)
     sleep 0.5
     [ "$(lines)" -eq "$before" ] || fail "$step: the game played on while paused"
+    paused+=("$before")
 }
 window_size() {
     xwininfo -id "$WID" | sed -n 's/^  Width: //p; s/^  Height: //p' | paste -sd' '
@@ -80,6 +84,7 @@ some_alert() {
 # A session with every pause, under the window manager named ("none" or openbox).
 play_session() {
     local manager=$1
+    paused=()
     REC="$OUT/$manager.keys"
     LIVE="$OUT/$manager.jsonl"
     game_start --mute --record "$REC" --trace "$LIVE"
@@ -131,9 +136,11 @@ play_session() {
         fail "zemrak-replay failed on the recording: $(cat "$OUT/replay.log")"
     cmp -s "$LIVE" "$OUT/replayed.jsonl" || fail "the replay of the recording differs from the live trace"
     grep -v '^#' "$REC" | grep -q "'p'" && fail "P reached the recording"
-    # Frame 0's start, then a catch-up after each of the four pauses, none in the toggles.
-    catchups=$(grep -v '^#' "$REC" | grep -c ' at:')
-    [ "$catchups" -eq 5 ] || fail "the recording has $catchups at: items, not 5: $(grep ' at:' "$REC")"
+    # The frame after each pause catches up: the first to start after it.
+    for frame in "${paused[@]}"; do
+        grep -v '^#' "$REC" | grep -Eq "^($frame|$(( frame + 1 ))) .*at:" ||
+            fail "$step: no catch-up after the pause in frame $frame: $(grep ' at:' "$REC")"
+    done
     while read -r frame _; do
         # Trace line N is frame N - 1.
         [ "$frame" -ge "$toggled_from" ] && [ "$frame" -lt "$toggled_to" ] &&
