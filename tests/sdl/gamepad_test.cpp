@@ -51,7 +51,9 @@ protected:
 
     void SetUp() override {
         video_ = std::make_unique<Video>(GameOptions{.windowScale = 1});
-        host_ = std::make_unique<SdlHost>(*video_, nullptr, clock_);
+        // Nor does the window losing it pause the game here.
+        host_ = std::make_unique<SdlHost>(*video_, nullptr, clock_,
+                                          SdlHostOptions{.pauseOnFocusLoss = false});
         plugIn();
     }
     void TearDown() override {

@@ -53,26 +53,25 @@ def colour_numbers(width, height, rgb):
     return [number.get(rgb[3 * i:3 * i + 3], -1) for i in range(width * height)]
 
 
-def line_rows(height):
-    """The window rows of the watch's line along the picture's bottom edge: text of the 8 x 8
-    font enlarged by a whole factor, one per 360 rows of the picture, which fills the 4:3
-    window, with a bar above it."""
-    scale = max(1, height // 360)
-    return scale, max(2, scale) + 12 * scale
+def strip_rows(width):
+    """The window's text scale and the rows of the strip under the picture: text of the 8 x 8
+    font enlarged by a whole factor, one per 480 columns of the window, in a strip of 14 rows per
+    factor. The window of the game's own size is the picture, which fills its width, and the
+    strip."""
+    scale = max(1, width // 480)
+    return scale, 14 * scale
 
 
 def page_differs(window_path, screenshot_path):
     width, height, rgb = read_rgb(window_path)
     shot = colour_numbers(*read_rgb(screenshot_path, "-sample", "320x200!"))
-    _, band = line_rows(height)
+    _, strip = strip_rows(width)
+    picture = height - strip
     differ = 0
     # The middle of each page pixel in the window, where the enlargement shows its colour
     # unblended.
     for y in range(200):
-        top = int((y + 1) * height / 200)
-        if top > height - band:
-            break
-        wy = int((y + 0.5) * height / 200)
+        wy = int((y + 0.5) * picture / 200)
         for x in range(320):
             wx = int((x + 0.5) * width / 320)
             at = 3 * (wy * width + wx)
@@ -82,9 +81,9 @@ def page_differs(window_path, screenshot_path):
 
 def status_cells(path):
     width, height, rgb = read_rgb(path)
-    scale, band = line_rows(height)
+    scale, strip = strip_rows(width)
     cell = 8 * scale
-    xs = [x for y in range(height - band, height) for x in range(width // 2, width)
+    xs = [x for y in range(height - strip, height) for x in range(width // 2, width)
           if rgb[3 * (y * width + x):3 * (y * width + x) + 3] == YELLOW]
     if not xs:
         return 0
