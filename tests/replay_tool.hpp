@@ -41,6 +41,10 @@ struct ToolRun {
     bool inputThroughPipe = false;        // else from a file
     // Run under zemrak-peak-memory, which writes the run's peak memory into this file.
     std::optional<std::filesystem::path> peakMemoryFile;
+    // Instead, standard input read from this file of the folder (as after `< FILE`), and
+    // standard output added to this one (as after `>> FILE`).
+    std::optional<std::string> inputFile;
+    std::optional<std::string> outputFile;
 };
 
 struct ToolResult {
@@ -81,6 +85,9 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
     const std::string outPath = streams / "out";
     const std::string errPath = streams / "err";
     std::ofstream(inPath, std::ios::binary) << run.input;
+    const std::string inputPath = run.inputFile ? (folder / *run.inputFile).string() : inPath;
+    const std::optional<std::string> appendPath =
+        run.outputFile ? std::optional((folder / *run.outputFile).string()) : std::nullopt;
     std::vector<std::string> words;
     if (run.peakMemoryFile) {
         words = {ZEMRAK_PEAK_MEMORY_BINARY, run.peakMemoryFile->string()};
@@ -118,12 +125,14 @@ inline ToolResult runTool(const ToolRun& run, const std::filesystem::path& folde
             dup2(inputEnds[0], STDIN_FILENO);
             close(inputEnds[1]);
         } else {
-            dup2(open(inPath.c_str(), O_RDONLY), STDIN_FILENO);
+            dup2(open(inputPath.c_str(), O_RDONLY), STDIN_FILENO);
         }
         dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
         switch (run.output) {
             case StandardOutput::file:
-                dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+                dup2(appendPath ? open(appendPath->c_str(), O_WRONLY | O_APPEND)
+                                : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                     STDOUT_FILENO);
                 break;
             case StandardOutput::fullDevice:
                 dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);

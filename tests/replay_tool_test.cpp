@@ -247,6 +247,61 @@ TEST_F(ReplayTool, AWavThroughALinkIsWrittenWhereItLeads) {
     }
 }
 
+// "-" is a standard stream, and a stream redirected onto a file is that file: onto the script,
+// or onto another output, it is a clash the tool refuses before it writes anything.
+TEST_F(ReplayTool, RefusesStandardStreamsRedirectedOntoTheScriptOrAnOutput) {
+    const std::string script = fileText(folder() / "s.keys");
+    std::ofstream(folder() / "t.json") << "kept\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> inputFile;
+        std::optional<std::string> outputFile;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--trace", "s.keys", "-"},
+         "s.keys",
+         std::nullopt,
+         "zemrak-replay: --trace 's.keys' names the script, which it would overwrite"},
+        {{"--trace", "-", "s.keys"},
+         std::nullopt,
+         "s.keys",
+         "zemrak-replay: --trace '-' names the script, which it would overwrite"},
+        {{"--wav", "-", "-"},
+         "s.keys",
+         "s.keys",
+         "zemrak-replay: --wav '-' names the script, which it would overwrite"},
+        {{"--trace", "t.json", "--wav", "-", "s.keys"},
+         std::nullopt,
+         "t.json",
+         "zemrak-replay: --trace and --wav name the same file, '-'"},
+        {{"--trace", "-", "--wav", "t.json", "-"},
+         "s.keys",
+         "t.json",
+         "zemrak-replay: --trace and --wav name the same file, 't.json'"},
+    };
+    for (const Case& c : cases) {
+        ToolRun toolRun;
+        toolRun.args = c.args;
+        toolRun.inputFile = c.inputFile;
+        toolRun.outputFile = c.outputFile;
+        const ToolResult result = run(toolRun);
+        EXPECT_EQ(result.status, 2) << c.message;
+        EXPECT_EQ(result.errors, c.message + "\n");
+        EXPECT_EQ(fileText(folder() / "s.keys"), script) << c.message;
+        EXPECT_EQ(fileText(folder() / "t.json"), "kept\n") << c.message;
+    }
+
+    // The script read from a file on standard input, the trace to another: no clash.
+    ToolRun apart;
+    apart.args = {"--frames", "3", "--trace", "-", "-"};
+    apart.inputFile = "s.keys";
+    apart.outputFile = "t.json";
+    const ToolResult played = run(apart);
+    EXPECT_EQ(played.status, 0) << played.errors;
+    EXPECT_EQ(linesOf(fileText(folder() / "t.json")).size(), 1U + 4U);
+}
+
 TEST_F(ReplayTool, VersionAndHelpGoToStandardOutput) {
     const ToolResult version = run({"--version"});
     EXPECT_EQ(version.status, 0);

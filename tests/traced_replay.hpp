@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -23,10 +24,13 @@ struct TracedReplay {
     std::string errors;
 };
 
-inline TracedReplay tracedReplay(const std::string& scriptText, const std::string& scriptName) {
+// Without `frames`, the run goes as far as the tool's own default takes it.
+inline TracedReplay tracedReplay(const std::string& scriptText, const std::string& scriptName,
+                                 std::optional<long long> frames = std::nullopt) {
     const TemporaryFolder folder;
     ReplayOptions options;
     options.scriptPath = scriptName;
+    options.frames = frames;
     const std::string scriptPath = (folder.path() / "script.keys").string();
     std::ofstream(scriptPath, std::ios::binary) << scriptText;
     options.tracePath = (folder.path() / "trace.jsonl").string();

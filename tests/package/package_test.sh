@@ -8,7 +8,8 @@ set -uo pipefail
 
 BUILD=${1:?usage: package_test.sh BUILD_DIR VERSION}
 VERSION=${2:?usage: package_test.sh BUILD_DIR VERSION}
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli \
+    update-mime-database file; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 OUT=$(mktemp -d)
@@ -34,11 +35,30 @@ root=$OUT/root
 dpkg-deb -x "$deb" "$root"
 for file in usr/games/zemrak usr/games/zemrak-replay usr/share/man/man6/zemrak.6.gz \
     usr/share/man/man1/zemrak-replay.1.gz usr/share/icons/hicolor/scalable/apps/zemrak.svg \
-    usr/share/doc/zemrak/copyright usr/share/doc/zemrak/README.md; do
+    usr/share/doc/zemrak/copyright usr/share/doc/zemrak/README.md \
+    usr/share/mime/packages/zemrak.xml; do
     [ -s "$root/$file" ] || fail "the package has no $file"
 done
-desktop-file-validate "$root/usr/share/applications/zemrak.desktop" ||
-    fail "desktop-file-validate complains"
+for size in 48 64 128 256; do
+    icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/zemrak.png
+    [[ $(file -b "$icon") == "PNG image data, $size x $size,"* ]] ||
+        fail "the package has no PNG icon of $size x $size pixels"
+done
+for entry in zemrak zemrak-watch; do
+    desktop-file-validate "$root/usr/share/applications/$entry.desktop" ||
+        fail "desktop-file-validate complains about $entry.desktop"
+done
+# A recording opens in the watch: the file type's glob, and the entry that takes the type.
+XDG_DATA_DIRS="$root/usr/share" update-mime-database "$root/usr/share/mime" >/dev/null ||
+    fail "update-mime-database refuses the file type"
+grep -qx 'application/x-zemrak-recording:\*\.keys' "$root/usr/share/mime/globs" ||
+    fail "*.keys is not a recording: $(cat "$root/usr/share/mime/globs")"
+watch=$root/usr/share/applications/zemrak-watch.desktop
+grep -qx 'MimeType=application/x-zemrak-recording;' "$watch" || fail "the watch takes no recordings"
+grep -qx 'Exec=zemrak --watch %f' "$watch" || fail "the watch entry does not watch its file"
+grep -qx 'NoDisplay=true' "$watch" || fail "the watch entry shows in the menus"
+grep -q '^Exec=zemrak$' "$root/usr/share/applications/zemrak.desktop" ||
+    fail "the game's own entry does not start the game"
 appstreamcli validate --no-net --pedantic "$root"/usr/share/metainfo/*.metainfo.xml \
     >"$OUT/appstream.log" 2>&1 || fail "appstreamcli: $(cat "$OUT/appstream.log")"
 

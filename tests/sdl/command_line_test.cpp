@@ -21,15 +21,18 @@ TEST(SdlCommandLine, NoArgumentsPlayWithTheDefaults) {
     EXPECT_FALSE(line.options.fullscreen);
     EXPECT_FALSE(line.options.squarePixels);
     EXPECT_FALSE(line.options.mute);
+    EXPECT_TRUE(line.options.pauseOnFocusLoss);
 }
 
 TEST(SdlCommandLine, ReadsEveryOption) {
-    const CommandLine line = parse({"--fullscreen", "--scale", "3", "--square-pixels", "--mute"});
+    const CommandLine line = parse(
+        {"--fullscreen", "--scale", "3", "--square-pixels", "--mute", "--no-pause-on-focus-loss"});
     EXPECT_EQ(line.action, CommandLine::Action::play);
     EXPECT_EQ(line.options.windowScale, 3);
     EXPECT_TRUE(line.options.fullscreen);
     EXPECT_TRUE(line.options.squarePixels);
     EXPECT_TRUE(line.options.mute);
+    EXPECT_FALSE(line.options.pauseOnFocusLoss);
     EXPECT_EQ(parse({"--scale=16"}).options.windowScale, 16);
 }
 
@@ -58,6 +61,7 @@ TEST(SdlCommandLine, RefusesWhatItDoesNotKnow) {
         {"--scale", "2x"},
         {"--scale="},
         {"--mute=yes"},
+        {"--no-pause-on-focus-loss=1"},
         {"--record"},
         {"--trace="},
         {"--watch", ""},

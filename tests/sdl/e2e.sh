@@ -198,7 +198,9 @@ if "exit" not in trace[-1] or len(trace[-1]["tones"]) != 6:
 PY
 
 read -r width height < <(identify -format '%w %h' "$OUT/title.png")
-[ $(( width * 3 )) -eq $(( height * 4 )) ] || fail "the window is ${width}x${height}, not 4:3"
+# The picture at 4:3, and the strip of the window's own lines under it.
+[ $(( width * 3 )) -eq $(( (height - 14 * width / 480) * 4 )) ] ||
+    fail "the window is ${width}x${height}, not 4:3 and the strip"
 # The title's block-letter banner is drawn in light grey.
 banner=$(convert "$OUT/title.png" -fill black +opaque '#AAAAAA' -fill white -opaque '#AAAAAA' \
     -format '%[fx:int(mean*w*h)]' info:)

@@ -141,8 +141,12 @@ TEST_F(GameFiles, NoTwoGamesWriteOneFile) {
     EXPECT_EQ(result.status, exitNoWindow);
     EXPECT_EQ(firstLine(result.errors),
               "zemrak: " + lastSession().string() +
-                  ": another game keeps its session there; this one is not kept");
+                  ": another game keeps its session there; this one is kept beside it");
     EXPECT_EQ(fileText(lastSession()), HeldFile::line);
+    // Beside it until the window would not open: then the session that never began leaves none.
+    for (const std::string& name : namesUnder(lastSession().parent_path())) {
+        EXPECT_FALSE(name.starts_with("session-")) << name;
+    }
 }
 
 TEST_F(GameFiles, HelpAndVersionThatCannotBeWrittenAreAFailure) {

@@ -51,7 +51,9 @@ protected:
 
     void SetUp() override {
         video_ = std::make_unique<Video>(GameOptions{.windowScale = 1});
-        host_ = std::make_unique<SdlHost>(*video_, nullptr, clock_);
+        // Nor does the window losing it pause the game here.
+        host_ = std::make_unique<SdlHost>(*video_, nullptr, clock_,
+                                          SdlHostOptions{.pauseOnFocusLoss = false});
         plugIn();
     }
     void TearDown() override {
@@ -116,12 +118,24 @@ TEST_F(Gamepad, ControlsTypeTheKeysTheyStandFor) {
     EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_B), Typed{});
     EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_DPAD_UP), Typed{up});
     EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN), (Typed{down}));
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT), Typed{left});
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), Typed{right});
     stick(-32768, 0);
     EXPECT_EQ(typed(), Typed{left});
     stick(0, 32767);
     EXPECT_EQ(typed(), Typed{down});
+    stick(32767, 0);
+    EXPECT_EQ(typed(), Typed{right});
+    stick(0, -32768);
+    EXPECT_EQ(typed(), Typed{up});
     stick(0, 0);
     EXPECT_EQ(typed(), Typed{});
+    // The stick moved along one axis alone.
+    stick(0, 32767);
+    EXPECT_EQ(typed(), Typed{down});
+    stick(0, 0);
+    stick(-32768, 0);
+    EXPECT_EQ(typed(), Typed{left});
 }
 
 TEST_F(Gamepad, AHeldControlRepeatsUntilLetGo) {
@@ -136,6 +150,25 @@ TEST_F(Gamepad, AHeldControlRepeatsUntilLetGo) {
     typed();
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(typed(), Typed{});
+}
+
+// A key let go in another window sends no release to this one: losing the focus ends its
+// repeat.
+TEST_F(Gamepad, AKeyHeldAsTheWindowLosesTheFocusRepeatsNoMore) {
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.scancode = SDL_SCANCODE_RIGHT;
+    press.key.keysym.sym = SDLK_RIGHT;
+    ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
+    EXPECT_EQ(typed(), Typed{right});
+    SDL_Event focusLost{};
+    focusLost.type = SDL_WINDOWEVENT;
+    focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&focusLost), 1) << SDL_GetError();
+    EXPECT_EQ(typed(), Typed{});
+    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(typed(), Typed{}) << "the repeat of a key whose release went elsewhere";
 }
 
 TEST_F(Gamepad, UnpluggedWhileHeldItStopsAndPluggedInAgainItPlays) {

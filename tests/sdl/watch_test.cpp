@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "hosts/sdl/watch_clock.hpp"
-#include "hosts/sdl/watch_overlay.hpp"
+#include "hosts/sdl/window_overlay.hpp"
 #include "hosts/shared/time_of_day.hpp"
 
 namespace zemrak {
@@ -54,24 +54,45 @@ TEST(WatchOverlay, ShowsTheTimePlayedOfTheTotal) {
     EXPECT_EQ(playingTime(unitsAfterNanoseconds(3'725 * second + second / 2)), "1:02:05");
 }
 
-TEST(WatchOverlay, DrawsAThinLineOverThePicturesBottomEdgeAndThePanelAtTheEnd) {
-    const PixelRect picture{160, 0, 960, 720};
+TEST(WindowLayout, PutsTheStripRightUnderThePictureAndBothInTheMiddle) {
+    // Three times the picture: its text at twice the font's size, a strip of 2 x 14 rows.
+    EXPECT_EQ(windowWithStrip(3, false), (PixelSize{960, 748}));
+    const WindowLayout exact = layoutWindow({960, 748}, false);
+    EXPECT_EQ(exact.picture, (PixelRect{0, 0, 960, 720}));
+    EXPECT_EQ(exact.strip, (PixelRect{0, 720, 960, 28}));
+    // A tall window: 686 rows above a strip of 14, the picture 375 high in their middle, and
+    // as much black under the strip as above the picture, give or take the odd row.
+    const WindowLayout tall = layoutWindow({500, 700}, false);
+    EXPECT_EQ(tall.picture, (PixelRect{0, 155, 500, 375}));
+    EXPECT_EQ(tall.strip, (PixelRect{0, 530, 500, 14}));
+}
+
+TEST(WatchOverlay, DrawsTheProgressInTheStripAndThePanelOverThePictureAtTheEnd) {
+    const WindowLayout layout = layoutWindow({1280, 748}, false);
     WatchStatus status;
     status.played = 250;
     status.total = 1000;
-    const std::vector<FilledRect> line = watchOverlay(picture, status);
-    const PixelRect bounds = boundsOf(line);
-    EXPECT_EQ(bounds.x, picture.x);
-    EXPECT_EQ(bounds.width, picture.width);
-    EXPECT_EQ(bounds.y + bounds.height, picture.y + picture.height);
-    EXPECT_LE(bounds.height, picture.height / 20);
+    const std::vector<FilledRect> line = watchOverlay(layout, status);
+    EXPECT_EQ(boundsOf(line), layout.strip);
     // Behind the text: the strip, the bar, and the bar's part played, a quarter of it.
-    EXPECT_EQ(line[2].rect.width, picture.width / 4);
+    EXPECT_EQ(line[2].rect, (PixelRect{160, 720, 240, 4}));
 
     status.message = {"End of the recording"};
-    const PixelRect withPanel = boundsOf(watchOverlay(picture, status));
-    EXPECT_LT(withPanel.y, picture.height / 2);
-    EXPECT_GT(withPanel.y, picture.y);
+    const PixelRect withPanel = boundsOf(watchOverlay(layout, status));
+    EXPECT_LT(withPanel.y, 360);
+    EXPECT_GT(withPanel.y, 0);
+}
+
+TEST(WatchOverlay, SeeksToWhereTheStripIsClicked) {
+    const WindowLayout layout = layoutWindow({1280, 748}, false);
+    // The strip spans columns 160 to 1119 of rows 720 to 747.
+    EXPECT_EQ(clickedTime(layout, 160, 720, 960), 0);
+    EXPECT_EQ(clickedTime(layout, 640, 747, 960), 480);
+    EXPECT_EQ(clickedTime(layout, 1119, 730, 960), 959);
+    EXPECT_EQ(clickedTime(layout, 640, 719, 960), std::nullopt);
+    EXPECT_EQ(clickedTime(layout, 159, 730, 960), std::nullopt);
+    EXPECT_EQ(clickedTime(layout, 1120, 730, 960), std::nullopt);
+    EXPECT_EQ(clickedTime(layout, 640, 748, 960), std::nullopt);
 }
 
 }  // namespace

@@ -37,20 +37,25 @@ wait_for_size() {
 }
 
 # The banner in a picture of the window must be where the page's banner lands when the page is
-# shown at 320 x 240 in the largest such rectangle that fits the window, centred: within two
-# page pixels and a little, since the smooth reduction blends the banner's edges.
+# shown at 320 x 240 in the largest such rectangle that fits the window above the strip under
+# it (14 rows for each 480 columns of the window's width, 14 at least), centred there: within
+# two page pixels and a little, since the smooth reduction blends the banner's edges.
 check_picture() {
     step=$1
     sleep 0.5
     import -window "$WID" "$OUT/$step.png" || fail "$step: cannot capture the window"
     read -r width height < <(window_size)
-    read -r boxW boxH boxX boxY < <(grey_box "$OUT/$step.png")
+    strip=$(( 14 * (width >= 960 ? width / 480 : 1) ))
+    height=$(( height - strip ))
     if [ $(( width * 240 )) -le $(( height * 320 )) ]; then
         fitW=$width fitH=$(( width * 240 / 320 ))
     else
         fitW=$(( height * 320 / 240 )) fitH=$height
     fi
     fitX=$(( (width - fitW) / 2 )) fitY=$(( (height - fitH) / 2 ))
+    # Above the strip, whose lines are light grey too.
+    convert "$OUT/$step.png" -crop "${width}x$(( fitY + fitH ))+0+0" +repage "$OUT/$step-above.png"
+    read -r boxW boxH boxX boxY < <(grey_box "$OUT/$step-above.png")
     expected="$(( pageW * fitW / 320 )) $(( pageH * fitH / 200 )) $(( fitX + pageX * fitW / 320 )) $(( fitY + pageY * fitH / 200 ))"
     slack=$(( 2 * (fitH + 199) / 200 + 2 ))
     read -r eW eH eX eY <<<"$expected"
@@ -68,17 +73,17 @@ game_end() {
     [ -z "$noise" ] || fail "$step: noise on standard error: $noise"
 }
 
-# The screen is 1280 x 1024: the default window is scale 3, 960 x 720.
+# The screen is 1280 x 1024: the default window is scale 3, 960 x 720 and a strip of 28 rows.
 play_through() {
     local manager=$1
     game_start
-    wait_for_size 960 720
+    wait_for_size 960 748
     check_picture "$manager-start"
     xdotool key F11
-    [ "$manager" = openbox ] && wait_for_size 1280 1024
+    wait_for_size 1280 1024
     check_picture "$manager-fullscreen"
     xdotool key alt+Return
-    wait_for_size 960 720
+    wait_for_size 960 748
     check_picture "$manager-back"
     xdotool windowsize "$WID" 500 700
     wait_for_size 500 700
@@ -86,10 +91,10 @@ play_through() {
     game_end
 
     game_start --fullscreen
-    [ "$manager" = openbox ] && wait_for_size 1280 1024
+    wait_for_size 1280 1024
     check_picture "$manager-started-fullscreen"
     xdotool key F11
-    wait_for_size 960 720
+    wait_for_size 960 748
     check_picture "$manager-left-fullscreen"
     game_end
 }
@@ -125,7 +130,7 @@ play_through none
 
 step=scale-16
 game_start --scale 16
-wait_for_size 1280 960
+wait_for_size 1280 988
 check_picture "$step"
 grep -q '^zemrak: a window of scale 16 (5120 x 3840) does not fit the desktop (1280 x 1024); it opens at scale 4$' \
     "$OUT/err.log" || fail "$step: no note on standard error"

@@ -98,6 +98,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
             line.options.squarePixels = true;
         } else if (argument == "--mute") {
             line.options.mute = true;
+        } else if (argument == "--no-pause-on-focus-loss") {
+            line.options.pauseOnFocusLoss = false;
         } else if (argument == "--help") {
             line.action = CommandLine::Action::help;
             return line;
@@ -129,19 +131,25 @@ std::string usageText() {
            "  --fullscreen      start on the whole screen\n"
            "  --square-pixels   show the pixels square instead of 1.2 times taller than wide\n"
            "  --mute            no sound\n"
-           "  --record FILE     write the session to FILE as a recording while it is played\n"
+           "  --no-pause-on-focus-loss\n"
+           "                    play on when the window loses the focus\n"
+           "  --record FILE     write the session to FILE as a recording while it is played;\n"
+           "                    a FILE that cannot be made stops the game before it opens\n"
            "  --trace FILE      write the trace of every frame to FILE (- for standard output)\n"
            "  --watch FILE      play the recording FILE back\n"
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"
            "Keys: arrows steer, Enter or Space starts, Esc ends the game.\n"
+           "P or Pause pauses (so does the window losing the focus), F1 shows the keys.\n"
            "Alt+Enter or F11 toggles full screen, F12 saves a screenshot in the current folder.\n"
-           "While watching: Space pauses, Left and Right go 10 seconds back or on, Home goes\n"
-           "to the start, + and - change the speed, Esc ends.\n"
+           "While watching: Space pauses, . shows the next frame while paused, Left and Right\n"
+           "go 10 seconds back or on, a click on the progress line goes there, Home goes to\n"
+           "the start, + and - change the speed, Esc ends.\n"
            "\n"
            "Every session is also kept as $XDG_STATE_HOME/zemrak/last-session.keys\n"
-           "(~/.local/state/zemrak/ without XDG_STATE_HOME), until the next one starts.\n";
+           "(~/.local/state/zemrak/ without XDG_STATE_HOME), until the next one starts, and\n"
+           "beside it as session-YYYYMMDD-HHMMSS.keys, the last 20 sessions.\n";
 }
 
 }  // namespace zemrak

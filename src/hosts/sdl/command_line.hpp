@@ -14,6 +14,7 @@ struct GameOptions {
     bool fullscreen = false;
     bool squarePixels = false;
     bool mute = false;
+    bool pauseOnFocusLoss = true;
     std::optional<std::string> recordPath{};  // "-" for standard output, as for the trace
     std::optional<std::string> tracePath{};
     std::optional<std::string> watchPath{};

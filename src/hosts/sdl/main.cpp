@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +14,7 @@
 
 #include "hosts/sdl/command_line.hpp"
 #include "hosts/sdl/muted_stderr.hpp"
+#include "hosts/sdl/noted_errors.hpp"
 #include "hosts/sdl/recording_file.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_events.hpp"
@@ -110,9 +112,13 @@ int play(const GameOptions& options) {
         std::cerr << "zemrak: " << *clash << '\n';
         return exitMisuse;
     }
+    const std::tm start = localTimeNow();
+    // What the files report goes to the window too.
+    NotedErrors noted(std::cerr);
+    std::ostream errors(&noted);
     std::optional<SessionFiles> files;
     try {
-        files.emplace(options, folder, std::cerr);
+        files.emplace(options, folder, start, errors);
     } catch (const WriteError& error) {
         std::cerr << "zemrak: " << error.what() << '\n';
         return exitOutputFailed;
@@ -120,13 +126,15 @@ int play(const GameOptions& options) {
 
     const std::optional<Window> window = openWindow(options);
     if (!window) {
+        files->abandon();
         files->finish();
         return exitFailure;
     }
     const TimeOfDayClock clock;
     const std::unique_ptr<AudioOutput> audio = options.mute ? nullptr : AudioOutput::open(clock);
-    SdlHost host(*window->video, audio.get(), clock);
-    host.record(files->recording(), "zemrak " ZEMRAK_VERSION, recordingDate(localTimeNow()));
+    SdlHost host(*window->video, audio.get(), clock,
+                 {.pauseOnFocusLoss = options.pauseOnFocusLoss, .errors = &noted});
+    host.record(files->recording(), "zemrak " ZEMRAK_VERSION, recordingDate(start));
     int status = EXIT_SUCCESS;
     try {
         host.play(files->trace());

@@ -70,23 +70,23 @@ Video::Video(const GameOptions& options) : squarePixels_(options.squarePixels) {
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    const PixelSize size = windowSize(startingScale(options), squarePixels_);
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
+    const PixelSize size = windowWithStrip(startingScale(options), squarePixels_);
     window_.reset(SDL_CreateWindow("ZEMRAK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.width, size.height, flags));
+                                   size.width, size.height, SDL_WINDOW_RESIZABLE));
     if (!window_) {
         refuse("no window");
     }
-    const PixelSize smallest = windowSize(1, squarePixels_);
+    const PixelSize smallest = windowWithStrip(1, squarePixels_);
     SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
     if (SDL_GetWindowSurface(window_.get()) == nullptr) {
         refuse("no window surface");
     }
     measure();
-    draw(true);
+    if (options.fullscreen) {
+        toggleFullscreen();
+    } else {
+        draw(true);
+    }
 }
 
 void Video::show(const Page& page) {
@@ -95,8 +95,27 @@ void Video::show(const Page& page) {
 }
 
 void Video::toggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (windowedPlace_) {
+        const SDL_Rect place = *windowedPlace_;
+        windowedPlace_.reset();
+        SDL_SetWindowSize(window_.get(), place.w, place.h);
+        SDL_SetWindowPosition(window_.get(), place.x, place.y);
+    } else if (!windowManagerRuns(window_.get())) {
+        // SDL would ask a window manager, and wait for the answer that never comes.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_.get()), &screen) == 0) {
+            SDL_Rect place{};
+            SDL_GetWindowPosition(window_.get(), &place.x, &place.y);
+            place.w = realSize_.width;
+            place.h = realSize_.height;
+            windowedPlace_ = place;
+            SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
+            SDL_SetWindowSize(window_.get(), screen.w, screen.h);
+        }
+    } else {
+        const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     measure();
     draw(true);
 }
@@ -117,10 +136,20 @@ void Video::setOverlay(Overlay overlay) {
 void Video::refreshOverlay() {
     SDL_Surface* window = SDL_GetWindowSurface(window_.get());
     if (overlay_ && window != nullptr && window == surface_ && scaler_) {
-        const PixelRect drawn = overlay_(*window, scaler_->picture());
+        const PixelRect drawn = paintOverlay(*window);
         const SDL_Rect rect{drawn.x, drawn.y, drawn.width, drawn.height};
         SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
     }
+}
+
+PixelRect Video::paintOverlay(SDL_Surface& window) {
+    const std::vector<FilledRect> rects = overlay_(layout_);
+    for (const FilledRect& filled : rects) {
+        const Rgb& colour = egaPalette[filled.colour];
+        const SDL_Rect rect{filled.rect.x, filled.rect.y, filled.rect.width, filled.rect.height};
+        SDL_FillRect(&window, &rect, SDL_MapRGB(window.format, colour.r, colour.g, colour.b));
+    }
+    return boundsOf(rects);
 }
 
 void Video::measure() {
@@ -140,16 +169,20 @@ void Video::draw(bool whole) {
     // part of it that the window really shows.
     const PixelSize shows{std::min(window->w, realSize_.width),
                           std::min(window->h, realSize_.height)};
-    if (window != surface_ || !scaler_ || scaler_->output() != shows) {
-        if (!prepare(window, shows)) {
+    const WindowLayout layout = layoutWindow(shows, squarePixels_);
+    if (window != surface_ || !scaler_ || scaler_->output() != layout.scaled) {
+        if (!prepare(window, layout.scaled)) {
             return;
         }
+        layout_ = layout;
         whole = true;
     }
     SDL_Surface& target = staging_ ? *staging_ : *window;
     PixelRect changed{0, 0, shows.width, shows.height};
     if (whole) {
         scaler_->drawAll(shown_, pixelsOf(target), target.pitch / 4);
+        const SDL_Rect below{0, layout_.scaled.height, target.w, target.h - layout_.scaled.height};
+        SDL_FillRect(&target, &below, SDL_MapRGB(target.format, 0, 0, 0));
     } else {
         changed = scaler_->drawChanges(shown_, pixelsOf(target), target.pitch / 4);
         if (changed.height == 0) {
@@ -162,7 +195,7 @@ void Video::draw(bool whole) {
         SDL_BlitSurface(staging_.get(), &rect, window, &into);
     }
     if (overlay_) {
-        const PixelRect drawn = overlay_(*window, scaler_->picture());
+        const PixelRect drawn = paintOverlay(*window);
         const SDL_Rect over{drawn.x, drawn.y, drawn.width, drawn.height};
         SDL_UnionRect(&rect, &over, &rect);
     }

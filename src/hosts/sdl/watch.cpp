@@ -13,8 +13,7 @@
 #include "hosts/sdl/sdl_events.hpp"
 #include "hosts/sdl/sdl_keys.hpp"
 #include "hosts/sdl/watch_clock.hpp"
-#include "hosts/sdl/watch_overlay.hpp"
-#include "platform/palette.hpp"
+#include "hosts/sdl/window_overlay.hpp"
 #include "world/game.hpp"
 
 namespace zemrak {
@@ -153,6 +152,15 @@ private:
             case SDL_KEYDOWN:
                 keyDown(event.key, now);
                 return;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT) {
+                    if (const std::optional<TimeUnits> time =
+                            clickedTime(video_.layout(), event.button.x, event.button.y,
+                                        player_.endTime() - player_.startTime())) {
+                        seek(player_.startTime() + *time, now);
+                    }
+                }
+                return;
             default:
                 video_.handle(event);
                 return;
@@ -188,6 +196,10 @@ private:
             case SDLK_HOME:
                 seek(player_.startTime(), now);
                 return;
+            case SDLK_PERIOD:
+            case SDLK_KP_PERIOD:
+                stepFrame(now);
+                return;
             case SDLK_PLUS:
             case SDLK_KP_PLUS:
             case SDLK_EQUALS:
@@ -207,11 +219,31 @@ private:
                 video_.toggleFullscreen();
                 break;
             case HostCommand::screenshot:
-                saveScreenshot(player_.game().platform.display.shownPage());
+                // The picture in the window: the game may have run the next frame already,
+                // its page not due yet.
+                saveScreenshot(video_.shownPage());
                 break;
             case HostCommand::none:
                 break;
         }
+    }
+
+    // While paused: on to the next frame's page, silent.
+    void stepFrame(std::int64_t now) {
+        if (!clock_.paused() || ended_) {
+            return;
+        }
+        while (!pending_ || !pending_->shownAt) {
+            if (player_.finished()) {
+                return;
+            }
+            pending_ = player_.playNext();
+            nextTone_ = 0;
+        }
+        const TimeUnits shown = *pending_->shownAt;
+        clock_.set(shown, now);
+        playDue(shown);
+        showStatus(false);
     }
 
     // Plays the recording again from its start to the frame on the screen at `target`, and
@@ -242,21 +274,10 @@ private:
         status_.message = ended_ ? endMessage(player_.end()) : std::vector<std::string>{};
         if (reshaped) {
             video_.setOverlay(
-                [this](SDL_Surface& window, PixelRect picture) { return paint(window, picture); });
+                [this](const WindowLayout& layout) { return watchOverlay(layout, status_); });
         } else {
             video_.refreshOverlay();
         }
-    }
-
-    PixelRect paint(SDL_Surface& window, PixelRect picture) const {
-        const std::vector<FilledRect> rects = watchOverlay(picture, status_);
-        for (const FilledRect& filled : rects) {
-            const Rgb& colour = egaPalette[filled.colour];
-            const SDL_Rect rect{filled.rect.x, filled.rect.y, filled.rect.width,
-                                filled.rect.height};
-            SDL_FillRect(&window, &rect, SDL_MapRGB(window.format, colour.r, colour.g, colour.b));
-        }
-        return boundsOf(rects);
     }
 
     RecordingPlayer& player_;

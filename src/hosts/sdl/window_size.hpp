@@ -13,4 +13,8 @@ namespace zemrak {
 // window manager to make a window fullscreen or to restore it.
 std::optional<PixelSize> realWindowSize(SDL_Window* window);
 
+// True when a window manager looks after the window's display (one that says so, as the
+// freedesktop.org window managers do), or when SDL cannot tell (not X11).
+bool windowManagerRuns(SDL_Window* window);
+
 }  // namespace zemrak

@@ -28,6 +28,7 @@ const zemrakPage = (() => {
   const recentFrames = [];
   let tonesSinceFrame = [];
   let loudBlocksSinceFrame = 0;
+  let loudBlocksAtEnd = 0;
 
   function fit(width, height) {
     Module._zemrak_fit_picture(width, height, squarePixels ? 1 : 0, largestCanvas, fitSlot);
@@ -157,6 +158,9 @@ const zemrakPage = (() => {
     // (frequencyHz, audible) and loudBlocks.
     frames: (from = 0) => recentFrames.filter((kept) => kept.number >= from),
     tonesAfterLastFrame: () => [...tonesSinceFrame],
+    // The blocks of sound rendered loud after the last frame, the exit cue's, until the page
+    // said the game had ended.
+    loudBlocksAfterLastFrame: () => (ended ? loudBlocksAtEnd : loudBlocksSinceFrame),
   };
 
   return {
@@ -214,6 +218,7 @@ const zemrakPage = (() => {
     wantsTrace: () => wantsTrace,
     gameEnded() {
       ended = true;
+      loudBlocksAtEnd = loudBlocksSinceFrame;
       offerRecording();
       if (document.fullscreenElement) {
         document.exitFullscreen();
