@@ -8,8 +8,8 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -76,8 +76,40 @@ std::optional<std::string> faultOf(const std::string& layer, bool quoted,
            (*targetHeight == *height ? ", beside " : ", above ") + layer;
 }
 
+// The header an include line names, and whether it is quoted; nothing for other lines.
+struct Included {
+    bool quoted;
+    std::string name;
+};
+std::optional<Included> includedBy(std::string_view line) {
+    const auto skipBlanks = [&] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+            line.remove_prefix(1);
+        }
+    };
+    skipBlanks();
+    if (!line.starts_with('#')) {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    skipBlanks();
+    if (!line.starts_with("include")) {
+        return std::nullopt;
+    }
+    line.remove_prefix(std::string_view("include").size());
+    skipBlanks();
+    if (line.empty() || (line.front() != '"' && line.front() != '<')) {
+        return std::nullopt;
+    }
+    const bool quoted = line.front() == '"';
+    const std::size_t end = line.find(quoted ? '"' : '>', 1);
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return Included{quoted, std::string(line.substr(1, end - 1))};
+}
+
 std::vector<std::string> faultsIn(const fs::path& sources) {
-    const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<std::string> faults;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sources)) {
         const std::string extension = entry.path().extension().string();
@@ -89,11 +121,11 @@ std::vector<std::string> faultsIn(const fs::path& sources) {
         std::ifstream file(entry.path());
         std::string line;
         for (int number = 1; std::getline(file, line); ++number) {
-            std::smatch match;
-            if (!std::regex_search(line, match, include)) {
+            const std::optional<Included> included = includedBy(line);
+            if (!included) {
                 continue;
             }
-            if (const auto fault = faultOf(layer, match[1] == "\"", match[2])) {
+            if (const auto fault = faultOf(layer, included->quoted, included->name)) {
                 faults.push_back("src/" + relative + ":" + std::to_string(number) + ": " + *fault);
             }
         }

@@ -74,8 +74,8 @@ using LitBlocks = std::array<std::uint8_t, screenHeightPx>;
 
 // The blocks of the rows `top` to `top + rows - 1` from column `left` to `right - 1`.
 void markBlocks(LitBlocks& blocks, int top, int rows, int left, int right) {
-    const unsigned first = static_cast<unsigned>(left / blockBytes);
-    const unsigned last = static_cast<unsigned>((right - 1) / blockBytes);
+    const auto first = static_cast<unsigned>(left / blockBytes);
+    const auto last = static_cast<unsigned>((right - 1) / blockBytes);
     const auto columns = static_cast<std::uint8_t>((2U << last) - (1U << first));
     for (int row = top; row < top + rows; ++row) {
         blocks[static_cast<std::size_t>(row)] |= columns;

@@ -1,6 +1,5 @@
 #include "hosts/shared/signal_cleanup.hpp"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <array>
