@@ -22,7 +22,9 @@ void startUp(Game& game) {
     Display& display = game.platform.display;
     // A freshly constructed display is the selected mode: both pages blank, drawing on page 1.
     display.setTextColour(15);
-    captureSprites(display, game.sprites);
+    // Capturing draws on the drawing page, which the clear then wipes: the images a capture on
+    // this display would give are those captured once for every game.
+    game.sprites = capturedSprites();
     display.clear();
     setStartValues(game);
 }

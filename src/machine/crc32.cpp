@@ -8,10 +8,10 @@ namespace {
 
 constexpr std::uint32_t reflectedPolynomial = 0xEDB88320U;
 
-// Slicing by four: the checksum of a state takes a few hundred kilobytes a save, which a byte
-// at a time would make a noticeable share of a save.
-constexpr std::array<std::array<std::uint32_t, 256>, 4> tables = [] {
-    std::array<std::array<std::uint32_t, 256>, 4> t{};
+// Slicing by eight: a save state is over a hundred kilobytes, and run-ahead and searches save
+// and load one every frame, so a byte at a time would be most of their cost.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> tables = [] {
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
     for (std::uint32_t byte = 0; byte < 256; ++byte) {
         std::uint32_t value = byte;
         for (int bit = 0; bit < 8; ++bit) {

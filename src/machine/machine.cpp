@@ -7,6 +7,7 @@
 #include "machine/virtual_host.hpp"
 #include "platform/fatal_error.hpp"
 #include "world/game.hpp"
+#include "world/sprite_bank.hpp"
 
 namespace zemrak {
 
@@ -153,7 +154,7 @@ void Machine::load(std::span<const std::uint8_t> bytes) {
 
     auto parts = std::make_unique<Parts>(saved.now);
     Game& game = parts->game;
-    startUp(game);
+    game.sprites = capturedSprites();
     Platform& platform = game.platform;
     platform.generator.setState(saved.generatorState);
     platform.speaker.restoreToneEnd(saved.toneEnd);

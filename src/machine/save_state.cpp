@@ -269,24 +269,18 @@ bool drawnHoldsAll(const Drawn& drawn, std::span<const std::uint8_t> pixels) {
     if (drawn.overflowed) {
         return true;
     }
-    std::vector<bool> covered(pageBytes, false);
+    // What is left of the page once everything drawn on it is cleared must be blank.
+    std::vector<std::uint8_t> rest(pixels.begin(), pixels.end());
     for (int i = 0; i < drawn.areaCount; ++i) {
         const PageArea& area = drawn.areas[static_cast<std::size_t>(i)];
         for (int row = 0; row < area.rows; ++row) {
-            const int start = area.offset + row * screenWidthPx;
-            std::fill_n(covered.begin() + start, area.width, true);
+            std::fill_n(rest.begin() + area.offset + row * screenWidthPx, area.width, 0);
         }
     }
     for (int i = 0; i < drawn.pixelCount; ++i) {
-        covered[drawn.pixels[static_cast<std::size_t>(i)]] = true;
+        rest[drawn.pixels[static_cast<std::size_t>(i)]] = 0;
     }
-    for (int offset = 0; offset < pageBytes; ++offset) {
-        if (pixels[static_cast<std::size_t>(offset)] != 0 &&
-            !covered[static_cast<std::size_t>(offset)]) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(rest.begin(), rest.end(), [](std::uint8_t colour) { return colour == 0; });
 }
 
 }  // namespace

@@ -53,4 +53,14 @@ void captureSprites(Display& display, SpriteBank& sprites) {
     }
 }
 
+const SpriteBank& capturedSprites() {
+    static const SpriteBank sprites = [] {
+        Display display;
+        SpriteBank captured;
+        captureSprites(display, captured);
+        return captured;
+    }();
+    return sprites;
+}
+
 }  // namespace zemrak

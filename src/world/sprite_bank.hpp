@@ -21,5 +21,8 @@ class Display;
 
 // Paints every picture of spriteData on the drawing page and captures it.
 void captureSprites(Display& display, SpriteBank& sprites);
+// The images as captureSprites makes them, which are the same in every game: captured once,
+// on a display of their own.
+const SpriteBank& capturedSprites();
 
 }  // namespace zemrak
