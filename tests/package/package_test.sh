@@ -118,7 +118,8 @@ if compgen -G "$BUILD/python/zemrak/_zemrak*.so" >/dev/null; then
         fail "lintian: $(grep -v 'root privileges' "$OUT/lintian-python.log")"
     python_root=$OUT/python-root
     dpkg-deb -x "$python_deb" "$python_root"
-    frame=$(PYTHONPATH=$python_root/usr/lib/python3/dist-packages /usr/bin/python3 -c \
+    frame=$(PYTHONPATH=$python_root/usr/lib/python3/dist-packages \
+        LD_PRELOAD=${ZEMRAK_MODULE_PRELOAD:-} ASAN_OPTIONS=detect_leaks=0 /usr/bin/python3 -c \
         'import zemrak; e = zemrak.Env(); e.reset(seed=1); print(e.step(4)[4]["frame"])') ||
         fail "the packaged module does not import and step"
     [ "$frame" = 2 ] || fail "the packaged module's first step is frame $frame, not 2"
