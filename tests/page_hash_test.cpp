@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
+#include "machine/page_hash_parts.hpp"
 #include "machine/replay_session.hpp"
 #include "soak/pilot.hpp"
 
@@ -25,9 +28,33 @@ std::uint64_t plainHash(const Page& page) {
 // Pages made here are read whole.
 const LitParts anywhere{{}, {}, true};
 
+// The hash as each way of finding it gives it, named: the one the machine uses, and both ways
+// on their own where this machine can run them.
+std::vector<std::pair<const char*, std::uint64_t>> hashes(const Page& page, const LitParts& lit) {
+    const page_hash::LitBlocks blocks = page_hash::litBlocks(lit);
+    std::vector<std::pair<const char*, std::uint64_t>> found{
+        {"pageHash", pageHash(page, lit)}, {"by words", page_hash::hashByWords(page, blocks)}};
+    if (page_hash::wideLanesAvailable()) {
+        found.emplace_back("by planes", page_hash::hashByPlanes(page, blocks));
+    }
+    return found;
+}
+
+// Every way agrees with the definition.
+::testing::AssertionResult hashedRight(const Page& page, const LitParts& lit) {
+    const std::uint64_t expected = plainHash(page);
+    for (const auto& [way, value] : hashes(page, lit)) {
+        if (value != expected) {
+            return ::testing::AssertionFailure()
+                   << way << " gives " << std::hex << value << ", not " << expected;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PageHash, BlankPage) {
-    EXPECT_EQ(pageHash(Page{}, anywhere), plainHash(Page{}));
-    EXPECT_EQ(pageHash(Page{}, LitParts{}), plainHash(Page{}));
+    EXPECT_TRUE(hashedRight(Page{}, anywhere));
+    EXPECT_TRUE(hashedRight(Page{}, LitParts{}));
 }
 
 TEST(PageHash, RandomPagesOfEveryDensity) {
@@ -37,7 +64,7 @@ TEST(PageHash, RandomPagesOfEveryDensity) {
         for (int i = 0; i < lit; ++i) {
             page[random() % page.size()] = static_cast<std::uint8_t>(random() % 16);
         }
-        EXPECT_EQ(pageHash(page, anywhere), plainHash(page)) << lit << " pixels lit";
+        EXPECT_TRUE(hashedRight(page, anywhere)) << lit << " pixels lit";
     }
 }
 
@@ -53,9 +80,8 @@ TEST(PageHash, RunsOfZerosOfEveryLength) {
                                                       static_cast<std::uint16_t>(at + 1 + gap)};
             page[pixels[0]] = 9;
             page[pixels[1]] = 6;
-            ASSERT_EQ(pageHash(page, anywhere), plainHash(page))
-                << "first " << first << " gap " << gap;
-            ASSERT_EQ(pageHash(page, LitParts{{}, pixels}), plainHash(page))
+            ASSERT_TRUE(hashedRight(page, anywhere)) << "first " << first << " gap " << gap;
+            ASSERT_TRUE(hashedRight(page, LitParts{{}, pixels}))
                 << "first " << first << " gap " << gap << ", the pixels listed";
         }
     }
@@ -65,9 +91,9 @@ TEST(PageHash, PixelsAtThePageEnds) {
     Page page{};
     page.front() = 15;
     page.back() = 1;
-    EXPECT_EQ(pageHash(page, anywhere), plainHash(page));
+    EXPECT_TRUE(hashedRight(page, anywhere));
     const std::array<std::uint16_t, 2> pixels{0, 63999};
-    EXPECT_EQ(pageHash(page, LitParts{{}, pixels}), plainHash(page));
+    EXPECT_TRUE(hashedRight(page, LitParts{{}, pixels}));
 }
 
 // Not the game's pages, but still hashed right.
@@ -79,7 +105,7 @@ TEST(PageHash, BytesOf16AndMore) {
             page[random() % page.size()] = static_cast<std::uint8_t>(random());
         }
         page[random() % page.size()] = 0xF0;
-        EXPECT_EQ(pageHash(page, anywhere), plainHash(page)) << lit << " bytes set";
+        EXPECT_TRUE(hashedRight(page, anywhere)) << lit << " bytes set";
     }
 }
 
@@ -99,8 +125,7 @@ TEST(PageHash, DrawnPages) {
                              1 + i % 15);
         }
         display.show();
-        ASSERT_EQ(pageHash(display.shownPage(), display.shownLitParts()),
-                  plainHash(display.shownPage()))
+        ASSERT_TRUE(hashedRight(display.shownPage(), display.shownLitParts()))
             << pixels << " pixels";
     }
 }
@@ -111,9 +136,9 @@ TEST(PageHash, AreasPastTheRowsEnd) {
     page[321] = 5;
     page[63999] = 3;
     const std::array<PageArea, 1> pastTheEnd{{{310, 20, 1}}};
-    EXPECT_EQ(pageHash(page, LitParts{pastTheEnd, {}}), plainHash(page));
+    EXPECT_TRUE(hashedRight(page, LitParts{pastTheEnd, {}}));
     const std::array<PageArea, 1> pastTheBottom{{{63999 - 320, 1, 3}}};
-    EXPECT_EQ(pageHash(page, LitParts{pastTheBottom, {}}), plainHash(page));
+    EXPECT_TRUE(hashedRight(page, LitParts{pastTheBottom, {}}));
 }
 
 // The pages the game shows: the title, and flights steered by the soak's pilot, with their
@@ -128,9 +153,7 @@ TEST(PageHash, RealGamePages) {
         }
         session.runFrame();
         const Display& display = session.game().platform.display;
-        ASSERT_EQ(pageHash(display.shownPage(), display.shownLitParts()),
-                  plainHash(display.shownPage()))
-            << "frame " << frame;
+        ASSERT_TRUE(hashedRight(display.shownPage(), display.shownLitParts())) << "frame " << frame;
     }
 }
 
