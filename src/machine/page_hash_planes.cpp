@@ -59,7 +59,7 @@ void exclusivePrefixXor(std::uint8_t* bits, int count, unsigned startBit) {
 }  // namespace
 
 #pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi2,vpclmulqdq,bmi2")
+#pragma GCC target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi,avx512vbmi2,gfni,vpclmulqdq,bmi2")
 
 namespace {
 
@@ -86,10 +86,6 @@ void store(void* at, const auto& vector) {
 std::uint64_t bytesWith(Bytes bytes, char bits) {
     return __builtin_ia32_ptestmb512(bytes, Bytes{} + bits, ~0ULL);
 }
-// Byte j of the result is 0xFF where bit j is set, else 0.
-Bytes bytesOf(std::uint64_t bits) {
-    return __builtin_ia32_cvtmask2b512(bits);
-}
 std::uint8_t signsOf(Words words) {
     return __builtin_ia32_cvtq2mask512(words);
 }
@@ -102,6 +98,41 @@ Words compressed(Words words, std::uint8_t kept) {
 Halves compressed(Halves halves, std::uint32_t kept) {
     return __builtin_ia32_compresshi512_mask(halves, Halves{}, kept);
 }
+// Byte i of each word is 1 << i.
+Bytes units() {
+    Bytes units;
+    for (int i = 0; i < 64; ++i) {
+        units[i] = static_cast<char>(1 << (i % 8));
+    }
+    return units;
+}
+
+// Word t of the result is plane t of the block: bit j is bit t of byte j. The same affine
+// map, by the matrix whose row 7 - k is byte k of word w, takes bit t of each of its bytes.
+Bytes planesOfBytes(Bytes block) {
+    const Bytes rows = __builtin_shufflevector(
+        block, block, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 23, 22, 21, 20, 19, 18,
+        17, 16, 31, 30, 29, 28, 27, 26, 25, 24, 39, 38, 37, 36, 35, 34, 33, 32, 47, 46, 45, 44, 43,
+        42, 41, 40, 55, 54, 53, 52, 51, 50, 49, 48, 63, 62, 61, 60, 59, 58, 57, 56);
+    const Bytes bitsOfWords = __builtin_ia32_vgf2p8affineqb_v64qi(units(), rows, 0);
+    return __builtin_shufflevector(
+        bitsOfWords, bitsOfWords, 0, 8, 16, 24, 32, 40, 48, 56, 1, 9, 17, 25, 33, 41, 49, 57, 2, 10,
+        18, 26, 34, 42, 50, 58, 3, 11, 19, 27, 35, 43, 51, 59, 4, 12, 20, 28, 36, 44, 52, 60, 5, 13,
+        21, 29, 37, 45, 53, 61, 6, 14, 22, 30, 38, 46, 54, 62, 7, 15, 23, 31, 39, 47, 55, 63);
+}
+
+// Byte 8w + i of the result has bit t of byte w of plane t for each t, where `planes` holds
+// planes 0 to 3 as its first four words: the planes turned back into bytes. An affine map of
+// each byte i (the unit 1 << i) by the 8 x 8 bit matrix of its word, whose row 7 - t is
+// byte w of plane t, takes that bit of each row.
+Bytes bytesOfPlanes(Bytes planes) {
+    const Bytes rows = __builtin_shufflevector(
+        planes, Bytes{}, 64, 64, 64, 64, 24, 16, 8, 0, 64, 64, 64, 64, 25, 17, 9, 1, 64, 64, 64, 64,
+        26, 18, 10, 2, 64, 64, 64, 64, 27, 19, 11, 3, 64, 64, 64, 64, 28, 20, 12, 4, 64, 64, 64, 64,
+        29, 21, 13, 5, 64, 64, 64, 64, 30, 22, 14, 6, 64, 64, 64, 64, 31, 23, 15, 7);
+    return __builtin_ia32_vgf2p8affineqb_v64qi(units(), rows, 0);
+}
+
 // Bit j of each word: the exclusive-or of its bits 0 to j (a carry-less product with ~0).
 Words prefixXor(Words words) {
     const Words ones = Words{} - 1;
@@ -153,21 +184,38 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
     const int batches = (count + batchBlocks - 1) / batchBlocks;
     const std::uint8_t* bytes = page.data();
 
-    // The planes of each block, then prefixXor(B_t ^ (G_t << 1)), then M_t.
-    alignas(64) std::array<std::array<std::uint64_t, paddedBlocks>, planes> plane;
+    // The planes of each block side by side, then each plane of 8 blocks side by side; there
+    // they become prefixXor(B_t ^ (G_t << 1)), then M_t.
+    alignas(64) std::array<std::array<std::uint64_t, planes>, paddedBlocks + 1> blockPlanes;
     Bytes highBits{};
     for (int i = 0; i < count; ++i) {
         const Bytes block = loadBytes(bytes + blocks[static_cast<std::size_t>(i)] * blockBytes);
         highBits |= block;
-        for (int t = 0; t < planes; ++t) {
-            plane[t][static_cast<std::size_t>(i)] = bytesWith(block, static_cast<char>(1 << t));
-        }
+        const Bytes four = planesOfBytes(block);
+        std::memcpy(&blockPlanes[static_cast<std::size_t>(i)], &four, sizeof blockPlanes[0]);
     }
     if (bytesWith(highBits, static_cast<char>(0xF0)) != 0) {
         return fnv1a64(page);
     }
-    for (int t = 0; t < planes; ++t) {
-        std::fill(plane[t].begin() + count, plane[t].begin() + batches * batchBlocks, 0);
+    std::fill(blockPlanes.begin() + count, blockPlanes.begin() + batches * batchBlocks,
+              std::array<std::uint64_t, planes>{});
+    alignas(64) std::array<std::array<std::uint64_t, paddedBlocks>, planes> plane;
+    for (int batch = 0; batch < batches; ++batch) {
+        const std::size_t at = static_cast<std::size_t>(batch) * batchBlocks;
+        const Words blocks01 = loadWords(&blockPlanes[at]);
+        const Words blocks23 = loadWords(&blockPlanes[at + 2]);
+        const Words blocks45 = loadWords(&blockPlanes[at + 4]);
+        const Words blocks67 = loadWords(&blockPlanes[at + 6]);
+        const Words low03 = __builtin_shufflevector(blocks01, blocks23, 0, 4, 8, 12, 1, 5, 9, 13);
+        const Words high03 =
+            __builtin_shufflevector(blocks01, blocks23, 2, 6, 10, 14, 3, 7, 11, 15);
+        const Words low47 = __builtin_shufflevector(blocks45, blocks67, 0, 4, 8, 12, 1, 5, 9, 13);
+        const Words high47 =
+            __builtin_shufflevector(blocks45, blocks67, 2, 6, 10, 14, 3, 7, 11, 15);
+        store(&plane[0][at], __builtin_shufflevector(low03, low47, 0, 1, 2, 3, 8, 9, 10, 11));
+        store(&plane[1][at], __builtin_shufflevector(low03, low47, 4, 5, 6, 7, 12, 13, 14, 15));
+        store(&plane[2][at], __builtin_shufflevector(high03, high47, 0, 1, 2, 3, 8, 9, 10, 11));
+        store(&plane[3][at], __builtin_shufflevector(high03, high47, 4, 5, 6, 7, 12, 13, 14, 15));
     }
 
     // One bit a batch's block: flips bit t, then bit t at each block's start.
@@ -190,10 +238,24 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
         }
         exclusivePrefixXor(flips[t].data(), count, lowBitsAtStart >> t & 1);
     }
+    // And the four M_t of each block side by side again, for turning them back into bytes.
     for (int batch = 0; batch < batches; ++batch) {
         const std::size_t at = static_cast<std::size_t>(batch) * batchBlocks;
-        store(&plane[planes - 1][at],
-              loadWords(&plane[planes - 1][at]) ^ wordsOf(flips[planes - 1][batch]));
+        const Words m0 = loadWords(&plane[0][at]);
+        const Words m1 = loadWords(&plane[1][at]);
+        const Words m2 = loadWords(&plane[2][at]);
+        const Words m3 = loadWords(&plane[3][at]) ^ wordsOf(flips[planes - 1][batch]);
+        const Words low01 = __builtin_shufflevector(m0, m1, 0, 8, 1, 9, 2, 10, 3, 11);
+        const Words high01 = __builtin_shufflevector(m0, m1, 4, 12, 5, 13, 6, 14, 7, 15);
+        const Words low23 = __builtin_shufflevector(m2, m3, 0, 8, 1, 9, 2, 10, 3, 11);
+        const Words high23 = __builtin_shufflevector(m2, m3, 4, 12, 5, 13, 6, 14, 7, 15);
+        store(&blockPlanes[at], __builtin_shufflevector(low01, low23, 0, 1, 8, 9, 2, 3, 10, 11));
+        store(&blockPlanes[at + 2],
+              __builtin_shufflevector(low01, low23, 4, 5, 12, 13, 6, 7, 14, 15));
+        store(&blockPlanes[at + 4],
+              __builtin_shufflevector(high01, high23, 0, 1, 8, 9, 2, 3, 10, 11));
+        store(&blockPlanes[at + 6],
+              __builtin_shufflevector(high01, high23, 4, 5, 12, 13, 6, 7, 14, 15));
     }
 
     // The terms d_j of the lit words with their words' weights, a chunk of blocks at a time,
@@ -207,10 +269,7 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
         for (int i = first; i < last; ++i) {
             const std::size_t block = blocks[static_cast<std::size_t>(i)];
             const Bytes b = loadBytes(bytes + block * blockBytes);
-            Bytes m{};
-            for (int t = 0; t < planes; ++t) {
-                m |= bytesOf(plane[t][static_cast<std::size_t>(i)]) & static_cast<char>(1 << t);
-            }
+            const Bytes m = bytesOfPlanes(loadBytes(&blockPlanes[static_cast<std::size_t>(i)]));
             const Words d = reinterpret_cast<Words>(m - (m ^ b));
             const std::uint8_t litWords = signsOf(reinterpret_cast<Words>(b) != 0);
             store(&terms[static_cast<std::size_t>(words)], compressed(d, litWords));
@@ -243,7 +302,8 @@ bool wideLanesAvailable() {
     static const bool available =
         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
         __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
-        __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("vpclmulqdq") &&
+        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+        __builtin_cpu_supports("gfni") && __builtin_cpu_supports("vpclmulqdq") &&
         __builtin_cpu_supports("bmi2");
     return available;
 }
