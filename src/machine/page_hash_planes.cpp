@@ -40,6 +40,23 @@ constexpr std::array<std::uint64_t, wordBytes> bytePowers = [] {
     return powers;
 }();
 
+// prime^(bytes after block k), and prime^(bytes after word w within a block): what a word's
+// sum is worth at the page's end is their product.
+constexpr std::array<std::uint64_t, pageBlocks> blockWeights = [] {
+    std::array<std::uint64_t, pageBlocks> weights{};
+    for (std::size_t k = 0; k < weights.size(); ++k) {
+        weights[k] = wordWeights[(k + 1) * blockWords - 1];
+    }
+    return weights;
+}();
+constexpr std::array<std::uint64_t, blockWords> weightsInBlock = [] {
+    std::array<std::uint64_t, blockWords> weights{};
+    for (std::size_t w = 0; w < weights.size(); ++w) {
+        weights[w] = wordWeights[pageWords - blockWords + w];
+    }
+    return weights;
+}();
+
 // Each of the first `count` bits of `bits` replaced by the exclusive-or of `startBit` and the
 // bits before it; `bits` is read and written 8 bytes at a time.
 void exclusivePrefixXor(std::uint8_t* bits, int count, unsigned startBit) {
@@ -187,12 +204,20 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
     // The planes of each block side by side, then each plane of 8 blocks side by side; there
     // they become prefixXor(B_t ^ (G_t << 1)), then M_t.
     alignas(64) std::array<std::array<std::uint64_t, planes>, paddedBlocks + 1> blockPlanes;
+    // Which words of each block are lit, and how many lit words come before it.
+    std::array<std::uint8_t, paddedBlocks> litWords;
+    std::array<std::uint16_t, paddedBlocks + 1> wordsBefore;
+    wordsBefore[0] = 0;
     Bytes highBits{};
     for (int i = 0; i < count; ++i) {
-        const Bytes block = loadBytes(bytes + blocks[static_cast<std::size_t>(i)] * blockBytes);
+        const std::size_t at = static_cast<std::size_t>(i);
+        const Bytes block = loadBytes(bytes + blocks[at] * blockBytes);
         highBits |= block;
         const Bytes four = planesOfBytes(block);
-        std::memcpy(&blockPlanes[static_cast<std::size_t>(i)], &four, sizeof blockPlanes[0]);
+        std::memcpy(&blockPlanes[at], &four, sizeof blockPlanes[0]);
+        litWords[at] = signsOf(reinterpret_cast<Words>(block) != 0);
+        wordsBefore[at + 1] =
+            static_cast<std::uint16_t>(wordsBefore[at] + std::popcount(litWords[at]));
     }
     if (bytesWith(highBits, static_cast<char>(0xF0)) != 0) {
         return fnv1a64(page);
@@ -265,18 +290,21 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
     alignas(64) std::array<std::uint64_t, chunkBlocks * blockWords + blockWords> weights;
     for (int first = 0; first < count; first += chunkBlocks) {
         const int last = std::min(count, first + chunkBlocks);
-        int words = 0;
+        Words inBlock;
+        std::memcpy(&inBlock, weightsInBlock.data(), sizeof inBlock);
         for (int i = first; i < last; ++i) {
-            const std::size_t block = blocks[static_cast<std::size_t>(i)];
+            const std::size_t at = static_cast<std::size_t>(i);
+            const std::size_t block = blocks[at];
             const Bytes b = loadBytes(bytes + block * blockBytes);
-            const Bytes m = bytesOfPlanes(loadBytes(&blockPlanes[static_cast<std::size_t>(i)]));
+            const Bytes m = bytesOfPlanes(loadBytes(&blockPlanes[at]));
             const Words d = reinterpret_cast<Words>(m - (m ^ b));
-            const std::uint8_t litWords = signsOf(reinterpret_cast<Words>(b) != 0);
-            store(&terms[static_cast<std::size_t>(words)], compressed(d, litWords));
-            store(&weights[static_cast<std::size_t>(words)],
-                  compressed(loadWords(&wordWeights[block * blockWords]), litWords));
-            words += std::popcount(litWords);
+            const std::size_t word = wordsBefore[at] - wordsBefore[static_cast<std::size_t>(first)];
+            store(&terms[word], compressed(d, litWords[at]));
+            store(&weights[word],
+                  compressed(inBlock * static_cast<long long>(blockWeights[block]), litWords[at]));
         }
+        const int words = wordsBefore[static_cast<std::size_t>(last)] -
+                          wordsBefore[static_cast<std::size_t>(first)];
         store(&terms[static_cast<std::size_t>(words)], Words{});
         for (int at = 0; at < words; at += blockWords) {
             const Words d = loadWords(&terms[static_cast<std::size_t>(at)]);
