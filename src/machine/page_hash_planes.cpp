@@ -57,22 +57,6 @@ constexpr std::array<std::uint64_t, blockWords> weightsInBlock = [] {
     return weights;
 }();
 
-// Each of the first `count` bits of `bits` replaced by the exclusive-or of `startBit` and the
-// bits before it; `bits` is read and written 8 bytes at a time.
-void exclusivePrefixXor(std::uint8_t* bits, int count, unsigned startBit) {
-    std::uint64_t carry = startBit != 0 ? ~0ULL : 0;
-    for (int at = 0; at * 8 < count; at += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, bits + at, sizeof x);
-        for (int shift = 1; shift < 64; shift *= 2) {
-            x ^= x << shift;
-        }
-        const std::uint64_t before = (x << 1) ^ carry;
-        carry ^= 0 - (x >> 63);
-        std::memcpy(bits + at, &before, sizeof before);
-    }
-}
-
 }  // namespace
 
 #pragma GCC push_options
@@ -105,9 +89,6 @@ std::uint64_t bytesWith(Bytes bytes, char bits) {
 }
 std::uint8_t signsOf(Words words) {
     return __builtin_ia32_cvtq2mask512(words);
-}
-Words wordsOf(std::uint8_t bits) {
-    return __builtin_ia32_cvtmask2q512(bits);
 }
 Words compressed(Words words, std::uint8_t kept) {
     return __builtin_ia32_compressdi512_mask(words, Words{}, kept);
@@ -179,6 +160,24 @@ int listBlocks(const LitBlocks& lit, std::uint16_t* blocks) {
     return count;
 }
 
+// Lane i of the result is lane i - lanes of `words`, 0 for the first `lanes`.
+Words laterLane(Words words, int lanes) {
+    switch (lanes) {
+        case 1:
+            return __builtin_shufflevector(Words{}, words, 0, 8, 9, 10, 11, 12, 13, 14);
+        case 2:
+            return __builtin_shufflevector(Words{}, words, 0, 0, 8, 9, 10, 11, 12, 13);
+        default:
+            return __builtin_shufflevector(Words{}, words, 0, 0, 0, 0, 8, 9, 10, 11);
+    }
+}
+// Lane i of the result: the exclusive-or of lanes 0 to i.
+Words lanePrefixXor(Words words) {
+    words ^= laterLane(words, 1);
+    words ^= laterLane(words, 2);
+    return words ^ laterLane(words, 4);
+}
+
 // G_t: what carries into bit t from the planes below it.
 Words carriedInto(int plane, const std::array<Words, planes>& m) {
     switch (plane) {
@@ -243,25 +242,22 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
         store(&plane[3][at], __builtin_shufflevector(high03, high47, 4, 5, 6, 7, 12, 13, 14, 15));
     }
 
-    // One bit a batch's block: flips bit t, then bit t at each block's start.
-    alignas(8) std::array<std::array<std::uint8_t, paddedBlocks / batchBlocks + 8>, planes> flips{};
+    // Plane by plane, eight blocks at a time: bit t at each block's start is bit t at the
+    // start of the eight and the flips of the blocks before it among them.
     for (int t = 0; t < planes; ++t) {
+        Words atStart = Words{} - (lowBitsAtStart >> t & 1);
         for (int batch = 0; batch < batches; ++batch) {
             std::array<Words, planes> m;
             const std::size_t at = static_cast<std::size_t>(batch) * batchBlocks;
             for (int below = 0; below < t; ++below) {
                 m[below] = loadWords(&plane[below][at]);
             }
-            if (t > 0) {
-                m[t - 1] ^= wordsOf(flips[t - 1][batch]);
-                store(&plane[t - 1][at], m[t - 1]);
-            }
             const Words carried = carriedInto(t, m);
             const Words sums = prefixXor(loadWords(&plane[t][at]) ^ (carried << 1));
-            store(&plane[t][at], sums);
-            flips[t][batch] = signsOf(sums ^ carried);
+            const Words flipsUpTo = lanePrefixXor((sums ^ carried) >> 63);
+            store(&plane[t][at], sums ^ laterLane(flipsUpTo, 1) ^ atStart);
+            atStart ^= __builtin_shufflevector(flipsUpTo, flipsUpTo, 7, 7, 7, 7, 7, 7, 7, 7);
         }
-        exclusivePrefixXor(flips[t].data(), count, lowBitsAtStart >> t & 1);
     }
     // And the four M_t of each block side by side again, for turning them back into bytes.
     for (int batch = 0; batch < batches; ++batch) {
@@ -269,7 +265,7 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
         const Words m0 = loadWords(&plane[0][at]);
         const Words m1 = loadWords(&plane[1][at]);
         const Words m2 = loadWords(&plane[2][at]);
-        const Words m3 = loadWords(&plane[3][at]) ^ wordsOf(flips[planes - 1][batch]);
+        const Words m3 = loadWords(&plane[3][at]);
         const Words low01 = __builtin_shufflevector(m0, m1, 0, 8, 1, 9, 2, 10, 3, 11);
         const Words high01 = __builtin_shufflevector(m0, m1, 4, 12, 5, 13, 6, 14, 7, 15);
         const Words low23 = __builtin_shufflevector(m2, m3, 0, 8, 1, 9, 2, 10, 3, 11);
