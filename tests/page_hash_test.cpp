@@ -107,6 +107,17 @@ TEST(PageHash, BytesOf16AndMore) {
         page[random() % page.size()] = 0xF0;
         EXPECT_TRUE(hashedRight(page, anywhere)) << lit << " bytes set";
     }
+    // Each bit above the colours' four alone, among colours, at eight places: a byte of 16 read
+    // as a colour gives the right hash for some hashes before it.
+    for (const int high : {16, 32, 64, 128}) {
+        for (int at = 20000; at < 20008; ++at) {
+            Page page{};
+            page[100] = 7;
+            page[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(high);
+            page[20010] = 15;
+            EXPECT_TRUE(hashedRight(page, anywhere)) << "a byte of " << high << " at " << at;
+        }
+    }
 }
 
 // What the display drew, where its lists of drawn areas and pixels hold it and where they

@@ -221,6 +221,8 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
     if (bytesWith(highBits, static_cast<char>(0xF0)) != 0) {
         return fnv1a64(page);
     }
+    // The last eight may end past the listed blocks: what those lanes give is never used, as a
+    // lane takes only from the lanes before it, but they are read, so they hold blank blocks.
     std::fill(blockPlanes.begin() + count, blockPlanes.begin() + batches * batchBlocks,
               std::array<std::uint64_t, planes>{});
     alignas(64) std::array<std::array<std::uint64_t, paddedBlocks>, planes> plane;
