@@ -28,6 +28,7 @@ constexpr int planes = 4;
 constexpr int batchBlocks = 8;
 constexpr int paddedBlocks = pageBlocks + batchBlocks;
 constexpr int chunkBlocks = 64;
+constexpr std::size_t prefetchBlocks = 8;
 constexpr std::uint64_t rowBlocksOfEightRows = 0x1F1F1F1F1F1F1F1FULL;
 static_assert(rowBlocks == 5 && screenHeightPx % 8 == 0);
 
@@ -207,9 +208,12 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
     std::array<std::uint8_t, paddedBlocks> litWords;
     std::array<std::uint16_t, paddedBlocks + 1> wordsBefore;
     wordsBefore[0] = 0;
+    const std::size_t last = static_cast<std::size_t>(count) - 1;
     Bytes highBits{};
     for (int i = 0; i < count; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
+        // The listed blocks are spread over the page, where no prefetcher would guess them.
+        __builtin_prefetch(bytes + blocks[std::min(at + prefetchBlocks, last)] * blockBytes);
         const Bytes block = loadBytes(bytes + blocks[at] * blockBytes);
         highBits |= block;
         const Bytes four = planesOfBytes(block);
