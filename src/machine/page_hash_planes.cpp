@@ -68,7 +68,6 @@ namespace {
 using Bytes = char __attribute__((vector_size(64)));
 using Halves = short __attribute__((vector_size(64)));
 using Words = long long __attribute__((vector_size(64)));
-using HalfBytes = char __attribute__((vector_size(16)));
 
 Bytes loadBytes(const void* at) {
     Bytes bytes;
@@ -179,6 +178,30 @@ Words lanePrefixXor(Words words) {
     return words ^ laterLane(words, 4);
 }
 
+// Four vectors of two blocks' four planes each, as four vectors of one plane of eight blocks,
+// and back.
+std::array<Words, planes> planesOfRecords(Words blocks01, Words blocks23, Words blocks45,
+                                          Words blocks67) {
+    const Words low03 = __builtin_shufflevector(blocks01, blocks23, 0, 4, 8, 12, 1, 5, 9, 13);
+    const Words high03 = __builtin_shufflevector(blocks01, blocks23, 2, 6, 10, 14, 3, 7, 11, 15);
+    const Words low47 = __builtin_shufflevector(blocks45, blocks67, 0, 4, 8, 12, 1, 5, 9, 13);
+    const Words high47 = __builtin_shufflevector(blocks45, blocks67, 2, 6, 10, 14, 3, 7, 11, 15);
+    return {__builtin_shufflevector(low03, low47, 0, 1, 2, 3, 8, 9, 10, 11),
+            __builtin_shufflevector(low03, low47, 4, 5, 6, 7, 12, 13, 14, 15),
+            __builtin_shufflevector(high03, high47, 0, 1, 2, 3, 8, 9, 10, 11),
+            __builtin_shufflevector(high03, high47, 4, 5, 6, 7, 12, 13, 14, 15)};
+}
+std::array<Words, planes> recordsOfPlanes(Words m0, Words m1, Words m2, Words m3) {
+    const Words low01 = __builtin_shufflevector(m0, m1, 0, 8, 1, 9, 2, 10, 3, 11);
+    const Words high01 = __builtin_shufflevector(m0, m1, 4, 12, 5, 13, 6, 14, 7, 15);
+    const Words low23 = __builtin_shufflevector(m2, m3, 0, 8, 1, 9, 2, 10, 3, 11);
+    const Words high23 = __builtin_shufflevector(m2, m3, 4, 12, 5, 13, 6, 14, 7, 15);
+    return {__builtin_shufflevector(low01, low23, 0, 1, 8, 9, 2, 3, 10, 11),
+            __builtin_shufflevector(low01, low23, 4, 5, 12, 13, 6, 7, 14, 15),
+            __builtin_shufflevector(high01, high23, 0, 1, 8, 9, 2, 3, 10, 11),
+            __builtin_shufflevector(high01, high23, 4, 5, 12, 13, 6, 7, 14, 15)};
+}
+
 // G_t: what carries into bit t from the planes below it.
 Words carriedInto(int plane, const std::array<Words, planes>& m) {
     switch (plane) {
@@ -208,12 +231,12 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
     std::array<std::uint8_t, paddedBlocks> litWords;
     std::array<std::uint16_t, paddedBlocks + 1> wordsBefore;
     wordsBefore[0] = 0;
-    const std::size_t last = static_cast<std::size_t>(count) - 1;
+    const std::size_t lastListed = static_cast<std::size_t>(count) - 1;
     Bytes highBits{};
     for (int i = 0; i < count; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
         // The listed blocks are spread over the page, where no prefetcher would guess them.
-        __builtin_prefetch(bytes + blocks[std::min(at + prefetchBlocks, last)] * blockBytes);
+        __builtin_prefetch(bytes + blocks[std::min(at + prefetchBlocks, lastListed)] * blockBytes);
         const Bytes block = loadBytes(bytes + blocks[at] * blockBytes);
         highBits |= block;
         const Bytes four = planesOfBytes(block);
@@ -225,27 +248,20 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
     if (bytesWith(highBits, static_cast<char>(0xF0)) != 0) {
         return fnv1a64(page);
     }
-    // The last eight may end past the listed blocks: what those lanes give is never used, as a
-    // lane takes only from the lanes before it, but they are read, so they hold blank blocks.
-    std::fill(blockPlanes.begin() + count, blockPlanes.begin() + batches * batchBlocks,
+    // The last eight may end past the listed blocks, and each block's record is read with the
+    // next: what those give is never used, as a lane takes only from the lanes before it, but
+    // they are read, so they hold blank blocks.
+    std::fill(blockPlanes.begin() + count, blockPlanes.begin() + batches * batchBlocks + 1,
               std::array<std::uint64_t, planes>{});
     alignas(64) std::array<std::array<std::uint64_t, paddedBlocks>, planes> plane;
     for (int batch = 0; batch < batches; ++batch) {
         const std::size_t at = static_cast<std::size_t>(batch) * batchBlocks;
-        const Words blocks01 = loadWords(&blockPlanes[at]);
-        const Words blocks23 = loadWords(&blockPlanes[at + 2]);
-        const Words blocks45 = loadWords(&blockPlanes[at + 4]);
-        const Words blocks67 = loadWords(&blockPlanes[at + 6]);
-        const Words low03 = __builtin_shufflevector(blocks01, blocks23, 0, 4, 8, 12, 1, 5, 9, 13);
-        const Words high03 =
-            __builtin_shufflevector(blocks01, blocks23, 2, 6, 10, 14, 3, 7, 11, 15);
-        const Words low47 = __builtin_shufflevector(blocks45, blocks67, 0, 4, 8, 12, 1, 5, 9, 13);
-        const Words high47 =
-            __builtin_shufflevector(blocks45, blocks67, 2, 6, 10, 14, 3, 7, 11, 15);
-        store(&plane[0][at], __builtin_shufflevector(low03, low47, 0, 1, 2, 3, 8, 9, 10, 11));
-        store(&plane[1][at], __builtin_shufflevector(low03, low47, 4, 5, 6, 7, 12, 13, 14, 15));
-        store(&plane[2][at], __builtin_shufflevector(high03, high47, 0, 1, 2, 3, 8, 9, 10, 11));
-        store(&plane[3][at], __builtin_shufflevector(high03, high47, 4, 5, 6, 7, 12, 13, 14, 15));
+        const std::array<Words, planes> b =
+            planesOfRecords(loadWords(&blockPlanes[at]), loadWords(&blockPlanes[at + 2]),
+                            loadWords(&blockPlanes[at + 4]), loadWords(&blockPlanes[at + 6]));
+        for (std::size_t t = 0; t < planes; ++t) {
+            store(&plane[t][at], b[t]);
+        }
     }
 
     // Plane by plane, eight blocks at a time: bit t at each block's start is bit t at the
@@ -268,21 +284,12 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
     // And the four M_t of each block side by side again, for turning them back into bytes.
     for (int batch = 0; batch < batches; ++batch) {
         const std::size_t at = static_cast<std::size_t>(batch) * batchBlocks;
-        const Words m0 = loadWords(&plane[0][at]);
-        const Words m1 = loadWords(&plane[1][at]);
-        const Words m2 = loadWords(&plane[2][at]);
-        const Words m3 = loadWords(&plane[3][at]);
-        const Words low01 = __builtin_shufflevector(m0, m1, 0, 8, 1, 9, 2, 10, 3, 11);
-        const Words high01 = __builtin_shufflevector(m0, m1, 4, 12, 5, 13, 6, 14, 7, 15);
-        const Words low23 = __builtin_shufflevector(m2, m3, 0, 8, 1, 9, 2, 10, 3, 11);
-        const Words high23 = __builtin_shufflevector(m2, m3, 4, 12, 5, 13, 6, 14, 7, 15);
-        store(&blockPlanes[at], __builtin_shufflevector(low01, low23, 0, 1, 8, 9, 2, 3, 10, 11));
-        store(&blockPlanes[at + 2],
-              __builtin_shufflevector(low01, low23, 4, 5, 12, 13, 6, 7, 14, 15));
-        store(&blockPlanes[at + 4],
-              __builtin_shufflevector(high01, high23, 0, 1, 8, 9, 2, 3, 10, 11));
-        store(&blockPlanes[at + 6],
-              __builtin_shufflevector(high01, high23, 4, 5, 12, 13, 6, 7, 14, 15));
+        const std::array<Words, planes> records =
+            recordsOfPlanes(loadWords(&plane[0][at]), loadWords(&plane[1][at]),
+                            loadWords(&plane[2][at]), loadWords(&plane[3][at]));
+        for (std::size_t pair = 0; pair < planes; ++pair) {
+            store(&blockPlanes[at + 2 * pair], records[pair]);
+        }
     }
 
     // The terms d_j of the lit words with their words' weights, a chunk of blocks at a time,
@@ -308,6 +315,7 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
         const int words = wordsBefore[static_cast<std::size_t>(last)] -
                           wordsBefore[static_cast<std::size_t>(first)];
         store(&terms[static_cast<std::size_t>(words)], Words{});
+        store(&weights[static_cast<std::size_t>(words)], Words{});
         for (int at = 0; at < words; at += blockWords) {
             const Words d = loadWords(&terms[static_cast<std::size_t>(at)]);
             Words sum{};
