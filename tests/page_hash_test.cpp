@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "machine/machine.hpp"
+#include "machine/page_hash_parts.hpp"
 #include "platform/clock.hpp"
 #include "soak/pilot.hpp"
 #include "world/game.hpp"
@@ -27,9 +30,33 @@ std::uint64_t plainHash(const Page& page) {
 // Pages made here are read whole.
 const LitParts anywhere{{}, {}, true};
 
+// The hash as each way of finding it gives it, named: the one the machine uses, and both ways
+// on their own where this machine can run them.
+std::vector<std::pair<const char*, std::uint64_t>> hashes(const Page& page, const LitParts& lit) {
+    const page_hash::LitBlocks blocks = page_hash::litBlocks(lit);
+    std::vector<std::pair<const char*, std::uint64_t>> found{
+        {"pageHash", pageHash(page, lit)}, {"by words", page_hash::hashByWords(page, blocks)}};
+    if (page_hash::wideLanesAvailable()) {
+        found.emplace_back("by planes", page_hash::hashByPlanes(page, blocks));
+    }
+    return found;
+}
+
+// Every way agrees with the definition.
+::testing::AssertionResult hashedRight(const Page& page, const LitParts& lit) {
+    const std::uint64_t expected = plainHash(page);
+    for (const auto& [way, value] : hashes(page, lit)) {
+        if (value != expected) {
+            return ::testing::AssertionFailure()
+                   << way << " gives " << std::hex << value << ", not " << expected;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PageHash, BlankPage) {
-    EXPECT_EQ(pageHash(Page{}, anywhere), plainHash(Page{}));
-    EXPECT_EQ(pageHash(Page{}, LitParts{}), plainHash(Page{}));
+    EXPECT_TRUE(hashedRight(Page{}, anywhere));
+    EXPECT_TRUE(hashedRight(Page{}, LitParts{}));
 }
 
 TEST(PageHash, RandomPagesOfEveryDensity) {
@@ -39,7 +66,7 @@ TEST(PageHash, RandomPagesOfEveryDensity) {
         for (int i = 0; i < lit; ++i) {
             page[random() % page.size()] = static_cast<std::uint8_t>(random() % 16);
         }
-        EXPECT_EQ(pageHash(page, anywhere), plainHash(page)) << lit << " pixels lit";
+        EXPECT_TRUE(hashedRight(page, anywhere)) << lit << " pixels lit";
     }
 }
 
@@ -55,9 +82,8 @@ TEST(PageHash, RunsOfZerosOfEveryLength) {
                                                       static_cast<std::uint16_t>(at + 1 + gap)};
             page[pixels[0]] = 9;
             page[pixels[1]] = 6;
-            ASSERT_EQ(pageHash(page, anywhere), plainHash(page))
-                << "first " << first << " gap " << gap;
-            ASSERT_EQ(pageHash(page, LitParts{{}, pixels}), plainHash(page))
+            ASSERT_TRUE(hashedRight(page, anywhere)) << "first " << first << " gap " << gap;
+            ASSERT_TRUE(hashedRight(page, LitParts{{}, pixels}))
                 << "first " << first << " gap " << gap << ", the pixels listed";
         }
     }
@@ -67,9 +93,9 @@ TEST(PageHash, PixelsAtThePageEnds) {
     Page page{};
     page.front() = 15;
     page.back() = 1;
-    EXPECT_EQ(pageHash(page, anywhere), plainHash(page));
+    EXPECT_TRUE(hashedRight(page, anywhere));
     const std::array<std::uint16_t, 2> pixels{0, 63999};
-    EXPECT_EQ(pageHash(page, LitParts{{}, pixels}), plainHash(page));
+    EXPECT_TRUE(hashedRight(page, LitParts{{}, pixels}));
 }
 
 // Not the game's pages, but still hashed right.
@@ -81,7 +107,18 @@ TEST(PageHash, BytesOf16AndMore) {
             page[random() % page.size()] = static_cast<std::uint8_t>(random());
         }
         page[random() % page.size()] = 0xF0;
-        EXPECT_EQ(pageHash(page, anywhere), plainHash(page)) << lit << " bytes set";
+        EXPECT_TRUE(hashedRight(page, anywhere)) << lit << " bytes set";
+    }
+    // Each bit above the colours' four alone, among colours, at eight places: a byte of 16 read
+    // as a colour gives the right hash for some hashes before it.
+    for (const int high : {16, 32, 64, 128}) {
+        for (int at = 20000; at < 20008; ++at) {
+            Page page{};
+            page[100] = 7;
+            page[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(high);
+            page[20010] = 15;
+            EXPECT_TRUE(hashedRight(page, anywhere)) << "a byte of " << high << " at " << at;
+        }
     }
 }
 
@@ -101,8 +138,7 @@ TEST(PageHash, DrawnPages) {
                              1 + i % 15);
         }
         display.show();
-        ASSERT_EQ(pageHash(display.shownPage(), display.shownLitParts()),
-                  plainHash(display.shownPage()))
+        ASSERT_TRUE(hashedRight(display.shownPage(), display.shownLitParts()))
             << pixels << " pixels";
     }
 }
@@ -113,9 +149,9 @@ TEST(PageHash, AreasPastTheRowsEnd) {
     page[321] = 5;
     page[63999] = 3;
     const std::array<PageArea, 1> pastTheEnd{{{310, 20, 1}}};
-    EXPECT_EQ(pageHash(page, LitParts{pastTheEnd, {}}), plainHash(page));
+    EXPECT_TRUE(hashedRight(page, LitParts{pastTheEnd, {}}));
     const std::array<PageArea, 1> pastTheBottom{{{63999 - 320, 1, 3}}};
-    EXPECT_EQ(pageHash(page, LitParts{pastTheBottom, {}}), plainHash(page));
+    EXPECT_TRUE(hashedRight(page, LitParts{pastTheBottom, {}}));
 }
 
 // The pages the game shows: the title, and flights steered by the soak's pilot, with their
@@ -126,9 +162,7 @@ TEST(PageHash, RealGamePages) {
         const std::optional<Keystroke> key = soak::pilotKey(machine.state());
         machine.step(key ? std::span(&*key, 1) : std::span<const Keystroke>{});
         const Display& display = machine.game().platform.display;
-        ASSERT_EQ(pageHash(display.shownPage(), display.shownLitParts()),
-                  plainHash(display.shownPage()))
-            << "frame " << frame;
+        ASSERT_TRUE(hashedRight(display.shownPage(), display.shownLitParts())) << "frame " << frame;
     }
 }
 

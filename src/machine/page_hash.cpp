@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "machine/fnv1a.hpp"
+#include "machine/page_hash_parts.hpp"
 
 namespace zemrak {
 
@@ -18,27 +19,11 @@ namespace zemrak {
 // page. The display knows where it drew since the page was blank; only those blocks are read. A
 // page with a byte of 16 or more (never the game's) is hashed byte by byte.
 
+namespace page_hash {
+
 namespace {
 
-constexpr std::uint64_t offsetBasis = 0xcbf29ce484222325ULL;
-constexpr std::uint64_t prime = 0x100000001b3ULL;
 constexpr std::uint64_t primeLowBits = prime & 15;
-constexpr int wordBytes = 8;
-constexpr int blockWords = 8;
-constexpr int blockBytes = wordBytes * blockWords;
-constexpr int pageBytes = screenWidthPx * screenHeightPx;
-constexpr int pageWords = pageBytes / wordBytes;
-constexpr int rowBlocks = screenWidthPx / blockBytes;
-static_assert(screenWidthPx % blockBytes == 0);
-constexpr std::uint8_t wholeRow = (1U << rowBlocks) - 1;
-
-constexpr std::uint64_t primePower(int exponent) {
-    std::uint64_t power = 1;
-    for (int i = 0; i < exponent; ++i) {
-        power *= prime;
-    }
-    return power;
-}
 
 // Within a word, with m_j = l_j ^ b_j and l_(j+1) = 3 m_j (the chain left unmasked: the low
 // four bits are all it is read for, and a byte below 16 changes only those, so m_j - l_j is
@@ -53,25 +38,6 @@ constexpr std::array<std::uint64_t, wordBytes> mixedWeights = [] {
     }
     return weights;
 }();
-constexpr std::uint64_t wordPower = primePower(wordBytes);
-
-// prime^(bytes after word k): what a word's sum is worth at the page's end.
-constexpr std::array<std::uint64_t, pageWords> wordWeights = [] {
-    std::array<std::uint64_t, pageWords> weights{};
-    std::uint64_t power = 1;
-    for (int k = pageWords - 1; k >= 0; --k) {
-        weights[static_cast<std::size_t>(k)] = power;
-        power *= wordPower;
-    }
-    return weights;
-}();
-
-// basis * prime^(bytes in the page): the hash of a blank page.
-constexpr std::uint64_t blankPageHash = offsetBasis * wordWeights[0] * wordPower;
-
-// For each row of the page, a bit for each block of it that may hold colours other than 0.
-using LitBlocks = std::array<std::uint8_t, screenHeightPx>;
-
 // The blocks of the rows `top` to `top + rows - 1` from column `left` to `right - 1`.
 void markBlocks(LitBlocks& blocks, int top, int rows, int left, int right) {
     const auto first = static_cast<unsigned>(left / blockBytes);
@@ -81,6 +47,8 @@ void markBlocks(LitBlocks& blocks, int top, int rows, int left, int right) {
         blocks[static_cast<std::size_t>(row)] |= columns;
     }
 }
+
+}  // namespace
 
 LitBlocks litBlocks(const LitParts& lit) {
     LitBlocks blocks{};
@@ -111,16 +79,13 @@ LitBlocks litBlocks(const LitParts& lit) {
     return blocks;
 }
 
-}  // namespace
-
-std::uint64_t pageHash(const Page& page, const LitParts& lit) {
+std::uint64_t hashByWords(const Page& page, const LitBlocks& blocks) {
     const std::uint8_t* bytes = page.data();
     // First the lit words in page order, listed without a branch on each: which words of a
     // block are lit follows no pattern a branch predictor could learn.
     std::array<std::uint16_t, pageWords> litWords;
     int litCount = 0;
     std::uint64_t highBits = 0;
-    const LitBlocks blocks = litBlocks(lit);
     for (int row = 0; row < screenHeightPx; ++row) {
         for (unsigned columns = blocks[static_cast<std::size_t>(row)]; columns != 0;
              columns &= columns - 1) {
@@ -154,6 +119,14 @@ std::uint64_t pageHash(const Page& page, const LitParts& lit) {
         sum += wordSum * wordWeights[k];
     }
     return sum;
+}
+
+}  // namespace page_hash
+
+std::uint64_t pageHash(const Page& page, const LitParts& lit) {
+    const page_hash::LitBlocks blocks = page_hash::litBlocks(lit);
+    return page_hash::wideLanesAvailable() ? page_hash::hashByPlanes(page, blocks)
+                                           : page_hash::hashByWords(page, blocks);
 }
 
 }  // namespace zemrak

@@ -1,0 +1,361 @@
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "machine/fnv1a.hpp"
+#include "machine/page_hash_parts.hpp"
+
+// The four-bit chain l' = ((l ^ b) * 3) & 15 by bit planes. Bit t of l, m = l ^ b and b over
+// the 64 bytes of a block are 64-bit masks L_t, M_t, B_t, and l' = 3m gives, byte by byte,
+//     l'0 = m0,   l'1 = m1 ^ m0,   l'2 = m2 ^ (m1 & ~m0),   l'3 = m3 ^ m2 ^ (m1 & (m2 | m0)).
+// So m_t = l_t ^ b_t = l_t at the block's start ^ every b_t before and at this byte ^ every
+// carry G_t (the terms after m_t above) before it: M_t = E_t ^ prefixXor(B_t ^ (G_t << 1)),
+// where G_t takes only the planes below t and E_t is the bit at the block's start, everywhere.
+// What a block does to bit t then depends on the lower bits at its start only: it flips it
+// when prefixXor(...) ^ G_t ends in 1. So the chain through the page is four prefix parities
+// of one bit a block, plane after plane, and everything else is work on 8 blocks at a time.
+// With the m_j known, d_j = m_j - l_j are the terms the hash needs, and only the lit words'
+// are summed, eight words to a vector.
+
+namespace zemrak::page_hash {
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+
+namespace {
+
+constexpr unsigned lowBitsAtStart = offsetBasis & 15;
+constexpr int planes = 4;
+constexpr int batchBlocks = 8;
+constexpr int paddedBlocks = pageBlocks + batchBlocks;
+constexpr int chunkBlocks = 64;
+constexpr std::size_t prefetchBlocks = 8;
+constexpr std::uint64_t rowBlocksOfEightRows = 0x1F1F1F1F1F1F1F1FULL;
+static_assert(rowBlocks == 5 && screenHeightPx % 8 == 0);
+
+// prime^(8 - j): what byte j of a word adds to the word's sum, for d_j = 1.
+constexpr std::array<std::uint64_t, wordBytes> bytePowers = [] {
+    std::array<std::uint64_t, wordBytes> powers{};
+    for (int j = 0; j < wordBytes; ++j) {
+        powers[static_cast<std::size_t>(j)] = primePower(wordBytes - j);
+    }
+    return powers;
+}();
+
+// prime^(bytes after block k), and prime^(bytes after word w within a block): what a word's
+// sum is worth at the page's end is their product.
+constexpr std::array<std::uint64_t, pageBlocks> blockWeights = [] {
+    std::array<std::uint64_t, pageBlocks> weights{};
+    for (std::size_t k = 0; k < weights.size(); ++k) {
+        weights[k] = wordWeights[(k + 1) * blockWords - 1];
+    }
+    return weights;
+}();
+constexpr std::array<std::uint64_t, blockWords> weightsInBlock = [] {
+    std::array<std::uint64_t, blockWords> weights{};
+    for (std::size_t w = 0; w < weights.size(); ++w) {
+        weights[w] = wordWeights[pageWords - blockWords + w];
+    }
+    return weights;
+}();
+
+}  // namespace
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi,avx512vbmi2,gfni,vpclmulqdq,bmi2")
+
+namespace {
+
+using Bytes = char __attribute__((vector_size(64)));
+using Halves = short __attribute__((vector_size(64)));
+using Words = long long __attribute__((vector_size(64)));
+
+Bytes loadBytes(const void* at) {
+    Bytes bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+Words loadWords(const void* at) {
+    Words words;
+    std::memcpy(&words, at, sizeof words);
+    return words;
+}
+void store(void* at, const auto& vector) {
+    std::memcpy(at, &vector, sizeof vector);
+}
+
+// Bit j of the result is whether byte j has any bit of `bits`.
+std::uint64_t bytesWith(Bytes bytes, char bits) {
+    return __builtin_ia32_ptestmb512(bytes, Bytes{} + bits, ~0ULL);
+}
+std::uint8_t signsOf(Words words) {
+    return __builtin_ia32_cvtq2mask512(words);
+}
+Words compressed(Words words, std::uint8_t kept) {
+    return __builtin_ia32_compressdi512_mask(words, Words{}, kept);
+}
+Halves compressed(Halves halves, std::uint32_t kept) {
+    return __builtin_ia32_compresshi512_mask(halves, Halves{}, kept);
+}
+// Byte i of each word is 1 << i.
+Bytes units() {
+    Bytes units;
+    for (int i = 0; i < 64; ++i) {
+        units[i] = static_cast<char>(1 << (i % 8));
+    }
+    return units;
+}
+
+// Word t of the result is plane t of the block: bit j is bit t of byte j. The same affine
+// map, by the matrix whose row 7 - k is byte k of word w, takes bit t of each of its bytes.
+Bytes planesOfBytes(Bytes block) {
+    const Bytes rows = __builtin_shufflevector(
+        block, block, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 23, 22, 21, 20, 19, 18,
+        17, 16, 31, 30, 29, 28, 27, 26, 25, 24, 39, 38, 37, 36, 35, 34, 33, 32, 47, 46, 45, 44, 43,
+        42, 41, 40, 55, 54, 53, 52, 51, 50, 49, 48, 63, 62, 61, 60, 59, 58, 57, 56);
+    const Bytes bitsOfWords = __builtin_ia32_vgf2p8affineqb_v64qi(units(), rows, 0);
+    return __builtin_shufflevector(
+        bitsOfWords, bitsOfWords, 0, 8, 16, 24, 32, 40, 48, 56, 1, 9, 17, 25, 33, 41, 49, 57, 2, 10,
+        18, 26, 34, 42, 50, 58, 3, 11, 19, 27, 35, 43, 51, 59, 4, 12, 20, 28, 36, 44, 52, 60, 5, 13,
+        21, 29, 37, 45, 53, 61, 6, 14, 22, 30, 38, 46, 54, 62, 7, 15, 23, 31, 39, 47, 55, 63);
+}
+
+// Byte 8w + i of the result has bit t of byte w of plane t for each t, where `planes` holds
+// planes 0 to 3 as its first four words: the planes turned back into bytes. An affine map of
+// each byte i (the unit 1 << i) by the 8 x 8 bit matrix of its word, whose row 7 - t is
+// byte w of plane t, takes that bit of each row.
+Bytes bytesOfPlanes(Bytes planes) {
+    const Bytes rows = __builtin_shufflevector(
+        planes, Bytes{}, 64, 64, 64, 64, 24, 16, 8, 0, 64, 64, 64, 64, 25, 17, 9, 1, 64, 64, 64, 64,
+        26, 18, 10, 2, 64, 64, 64, 64, 27, 19, 11, 3, 64, 64, 64, 64, 28, 20, 12, 4, 64, 64, 64, 64,
+        29, 21, 13, 5, 64, 64, 64, 64, 30, 22, 14, 6, 64, 64, 64, 64, 31, 23, 15, 7);
+    return __builtin_ia32_vgf2p8affineqb_v64qi(units(), rows, 0);
+}
+
+// Bit j of each word: the exclusive-or of its bits 0 to j (a carry-less product with ~0).
+Words prefixXor(Words words) {
+    const Words ones = Words{} - 1;
+    const Words low = __builtin_ia32_vpclmulqdq_v8di(words, ones, 0x00);
+    const Words high = __builtin_ia32_vpclmulqdq_v8di(words, ones, 0x01);
+    return __builtin_shufflevector(low, high, 0, 8, 2, 10, 4, 12, 6, 14);
+}
+
+// The page's numbers of the blocks `lit` names, in page order; returns their count.
+int listBlocks(const LitBlocks& lit, std::uint16_t* blocks) {
+    Halves firstBlocks;
+    for (int i = 0; i < 32; ++i) {
+        firstBlocks[i] = static_cast<short>(i);
+    }
+    int count = 0;
+    for (int row = 0; row < screenHeightPx; row += 8) {
+        std::uint64_t eightRows;
+        std::memcpy(&eightRows, lit.data() + row, sizeof eightRows);
+        const std::uint64_t drawn = __builtin_ia32_pext_di(eightRows, rowBlocksOfEightRows);
+        const Halves first = firstBlocks + static_cast<short>(row * rowBlocks);
+        store(blocks + count, compressed(first, static_cast<std::uint32_t>(drawn)));
+        count += std::popcount(static_cast<std::uint32_t>(drawn));
+        const Halves rest = compressed(first + 32, static_cast<std::uint32_t>(drawn >> 32));
+        std::memcpy(blocks + count, &rest, 8 * sizeof(std::uint16_t));
+        count += std::popcount(static_cast<std::uint32_t>(drawn >> 32));
+    }
+    return count;
+}
+
+// Lane i of the result is lane i - lanes of `words`, 0 for the first `lanes`.
+Words laterLane(Words words, int lanes) {
+    switch (lanes) {
+        case 1:
+            return __builtin_shufflevector(Words{}, words, 0, 8, 9, 10, 11, 12, 13, 14);
+        case 2:
+            return __builtin_shufflevector(Words{}, words, 0, 0, 8, 9, 10, 11, 12, 13);
+        default:
+            return __builtin_shufflevector(Words{}, words, 0, 0, 0, 0, 8, 9, 10, 11);
+    }
+}
+// Lane i of the result: the exclusive-or of lanes 0 to i.
+Words lanePrefixXor(Words words) {
+    words ^= laterLane(words, 1);
+    words ^= laterLane(words, 2);
+    return words ^ laterLane(words, 4);
+}
+
+// Four vectors of two blocks' four planes each, as four vectors of one plane of eight blocks,
+// and back.
+std::array<Words, planes> planesOfRecords(Words blocks01, Words blocks23, Words blocks45,
+                                          Words blocks67) {
+    const Words low03 = __builtin_shufflevector(blocks01, blocks23, 0, 4, 8, 12, 1, 5, 9, 13);
+    const Words high03 = __builtin_shufflevector(blocks01, blocks23, 2, 6, 10, 14, 3, 7, 11, 15);
+    const Words low47 = __builtin_shufflevector(blocks45, blocks67, 0, 4, 8, 12, 1, 5, 9, 13);
+    const Words high47 = __builtin_shufflevector(blocks45, blocks67, 2, 6, 10, 14, 3, 7, 11, 15);
+    return {__builtin_shufflevector(low03, low47, 0, 1, 2, 3, 8, 9, 10, 11),
+            __builtin_shufflevector(low03, low47, 4, 5, 6, 7, 12, 13, 14, 15),
+            __builtin_shufflevector(high03, high47, 0, 1, 2, 3, 8, 9, 10, 11),
+            __builtin_shufflevector(high03, high47, 4, 5, 6, 7, 12, 13, 14, 15)};
+}
+std::array<Words, planes> recordsOfPlanes(Words m0, Words m1, Words m2, Words m3) {
+    const Words low01 = __builtin_shufflevector(m0, m1, 0, 8, 1, 9, 2, 10, 3, 11);
+    const Words high01 = __builtin_shufflevector(m0, m1, 4, 12, 5, 13, 6, 14, 7, 15);
+    const Words low23 = __builtin_shufflevector(m2, m3, 0, 8, 1, 9, 2, 10, 3, 11);
+    const Words high23 = __builtin_shufflevector(m2, m3, 4, 12, 5, 13, 6, 14, 7, 15);
+    return {__builtin_shufflevector(low01, low23, 0, 1, 8, 9, 2, 3, 10, 11),
+            __builtin_shufflevector(low01, low23, 4, 5, 12, 13, 6, 7, 14, 15),
+            __builtin_shufflevector(high01, high23, 0, 1, 8, 9, 2, 3, 10, 11),
+            __builtin_shufflevector(high01, high23, 4, 5, 12, 13, 6, 7, 14, 15)};
+}
+
+// G_t: what carries into bit t from the planes below it.
+Words carriedInto(int plane, const std::array<Words, planes>& m) {
+    switch (plane) {
+        case 1:
+            return m[0];
+        case 2:
+            return m[1] & ~m[0];
+        case 3:
+            return m[2] ^ (m[1] & (m[2] | m[0]));
+        default:
+            return Words{};
+    }
+}
+
+}  // namespace
+
+std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
+    alignas(64) std::array<std::uint16_t, paddedBlocks + 32> blocks;
+    const int count = listBlocks(lit, blocks.data());
+    const int batches = (count + batchBlocks - 1) / batchBlocks;
+    const std::uint8_t* bytes = page.data();
+
+    // The planes of each block side by side, then each plane of 8 blocks side by side; there
+    // they become prefixXor(B_t ^ (G_t << 1)), then M_t.
+    alignas(64) std::array<std::array<std::uint64_t, planes>, paddedBlocks + 1> blockPlanes;
+    // Which words of each block are lit, and how many lit words come before it.
+    std::array<std::uint8_t, paddedBlocks> litWords;
+    std::array<std::uint16_t, paddedBlocks + 1> wordsBefore;
+    wordsBefore[0] = 0;
+    const std::size_t lastListed = static_cast<std::size_t>(count) - 1;
+    Bytes highBits{};
+    for (int i = 0; i < count; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        // The listed blocks are spread over the page, where no prefetcher would guess them.
+        __builtin_prefetch(bytes + blocks[std::min(at + prefetchBlocks, lastListed)] * blockBytes);
+        const Bytes block = loadBytes(bytes + blocks[at] * blockBytes);
+        highBits |= block;
+        const Bytes four = planesOfBytes(block);
+        std::memcpy(&blockPlanes[at], &four, sizeof blockPlanes[0]);
+        litWords[at] = signsOf(reinterpret_cast<Words>(block) != 0);
+        wordsBefore[at + 1] =
+            static_cast<std::uint16_t>(wordsBefore[at] + std::popcount(litWords[at]));
+    }
+    if (bytesWith(highBits, static_cast<char>(0xF0)) != 0) {
+        return fnv1a64(page);
+    }
+    // The last eight may end past the listed blocks, and each block's record is read with the
+    // next: what those give is never used, as a lane takes only from the lanes before it, but
+    // they are read, so they hold blank blocks.
+    std::fill(blockPlanes.begin() + count, blockPlanes.begin() + batches * batchBlocks + 1,
+              std::array<std::uint64_t, planes>{});
+    alignas(64) std::array<std::array<std::uint64_t, paddedBlocks>, planes> plane;
+    for (int batch = 0; batch < batches; ++batch) {
+        const std::size_t at = static_cast<std::size_t>(batch) * batchBlocks;
+        const std::array<Words, planes> b =
+            planesOfRecords(loadWords(&blockPlanes[at]), loadWords(&blockPlanes[at + 2]),
+                            loadWords(&blockPlanes[at + 4]), loadWords(&blockPlanes[at + 6]));
+        for (std::size_t t = 0; t < planes; ++t) {
+            store(&plane[t][at], b[t]);
+        }
+    }
+
+    // Plane by plane, eight blocks at a time: bit t at each block's start is bit t at the
+    // start of the eight and the flips of the blocks before it among them.
+    for (int t = 0; t < planes; ++t) {
+        Words atStart = Words{} - (lowBitsAtStart >> t & 1);
+        for (int batch = 0; batch < batches; ++batch) {
+            std::array<Words, planes> m;
+            const std::size_t at = static_cast<std::size_t>(batch) * batchBlocks;
+            for (int below = 0; below < t; ++below) {
+                m[below] = loadWords(&plane[below][at]);
+            }
+            const Words carried = carriedInto(t, m);
+            const Words sums = prefixXor(loadWords(&plane[t][at]) ^ (carried << 1));
+            const Words flipsUpTo = lanePrefixXor((sums ^ carried) >> 63);
+            store(&plane[t][at], sums ^ laterLane(flipsUpTo, 1) ^ atStart);
+            atStart ^= __builtin_shufflevector(flipsUpTo, flipsUpTo, 7, 7, 7, 7, 7, 7, 7, 7);
+        }
+    }
+    // And the four M_t of each block side by side again, for turning them back into bytes.
+    for (int batch = 0; batch < batches; ++batch) {
+        const std::size_t at = static_cast<std::size_t>(batch) * batchBlocks;
+        const std::array<Words, planes> records =
+            recordsOfPlanes(loadWords(&plane[0][at]), loadWords(&plane[1][at]),
+                            loadWords(&plane[2][at]), loadWords(&plane[3][at]));
+        for (std::size_t pair = 0; pair < planes; ++pair) {
+            store(&blockPlanes[at + 2 * pair], records[pair]);
+        }
+    }
+
+    // The terms d_j of the lit words with their words' weights, a chunk of blocks at a time,
+    // then summed eight words to a vector.
+    Words total{};
+    alignas(64) std::array<std::uint64_t, chunkBlocks * blockWords + blockWords> terms;
+    alignas(64) std::array<std::uint64_t, chunkBlocks * blockWords + blockWords> weights;
+    for (int first = 0; first < count; first += chunkBlocks) {
+        const int last = std::min(count, first + chunkBlocks);
+        Words inBlock;
+        std::memcpy(&inBlock, weightsInBlock.data(), sizeof inBlock);
+        for (int i = first; i < last; ++i) {
+            const std::size_t at = static_cast<std::size_t>(i);
+            const std::size_t block = blocks[at];
+            const Bytes b = loadBytes(bytes + block * blockBytes);
+            const Bytes m = bytesOfPlanes(loadBytes(&blockPlanes[at]));
+            const Words d = reinterpret_cast<Words>(m - (m ^ b));
+            const std::size_t word = wordsBefore[at] - wordsBefore[static_cast<std::size_t>(first)];
+            store(&terms[word], compressed(d, litWords[at]));
+            store(&weights[word],
+                  compressed(inBlock * static_cast<long long>(blockWeights[block]), litWords[at]));
+        }
+        const int words = wordsBefore[static_cast<std::size_t>(last)] -
+                          wordsBefore[static_cast<std::size_t>(first)];
+        store(&terms[static_cast<std::size_t>(words)], Words{});
+        store(&weights[static_cast<std::size_t>(words)], Words{});
+        for (int at = 0; at < words; at += blockWords) {
+            const Words d = loadWords(&terms[static_cast<std::size_t>(at)]);
+            Words sum{};
+#pragma GCC unroll 8
+            for (int j = 0; j < wordBytes; ++j) {
+                const Words dj = (d << (56 - 8 * j)) >> 56;
+                sum += dj * static_cast<long long>(bytePowers[static_cast<std::size_t>(j)]);
+            }
+            total += sum * loadWords(&weights[static_cast<std::size_t>(at)]);
+        }
+    }
+    std::uint64_t hash = blankPageHash;
+    for (int lane = 0; lane < blockWords; ++lane) {
+        hash += static_cast<std::uint64_t>(total[lane]);
+    }
+    return hash;
+}
+
+#pragma GCC pop_options
+
+bool wideLanesAvailable() {
+    static const bool available =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+        __builtin_cpu_supports("gfni") && __builtin_cpu_supports("vpclmulqdq") &&
+        __builtin_cpu_supports("bmi2");
+    return available;
+}
+
+#else
+
+bool wideLanesAvailable() {
+    return false;
+}
+
+std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
+    return hashByWords(page, lit);
+}
+
+#endif
+
+}  // namespace zemrak::page_hash
