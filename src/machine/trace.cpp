@@ -4,6 +4,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "machine/page_hash.hpp"
@@ -53,7 +54,10 @@ char* writeNumber(char* at, Integer value) {
 // stored value.
 class JsonLine {
 public:
-    explicit JsonLine(std::size_t capacity) : text_(capacity, '\0'), at_(text_.data()) {}
+    // The buffer is left as it comes: filling its few kilobytes first would cost more than the
+    // line.
+    explicit JsonLine(std::size_t capacity)
+        : text_(std::make_unique_for_overwrite<char[]>(capacity)), at_(text_.get()) {}
 
     JsonLine& raw(std::string_view text) {
         std::memcpy(at_, text.data(), text.size());
@@ -87,13 +91,10 @@ public:
         first_ = false;
         return *this;
     }
-    std::string take() {
-        text_.resize(static_cast<std::size_t>(at_ - text_.data()));
-        return std::move(text_);
-    }
+    std::string take() const { return {text_.get(), at_}; }
 
 private:
-    std::string text_;
+    std::unique_ptr<char[]> text_;
     char* at_;
     bool first_ = true;
 };
