@@ -1,6 +1,6 @@
-// Seeking while a recording is watched: the recording is played again from its start to the
-// frame wanted, so a seek costs the frames before it. Ten minutes of play, 5455 frames, with
-// keys in about a third of them.
+// Seeking while a recording is watched: the recording is played again from the nearest state
+// kept on the way to the frame wanted, so a seek costs the frames after that state. Ten minutes
+// of play, 5455 frames, with keys in about a third of them, looked through to their end first.
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +32,8 @@ KeyScript tenMinutes() {
 
 void seekToTheEnd(benchmark::State& state) {
     RecordingPlayer player(tenMinutes());
+    while (!player.lookAhead(recordingFrames)) {
+    }
     for (auto _ : state) {
         player.seek(player.lastFrame());
         benchmark::DoNotOptimize(player.frame());
