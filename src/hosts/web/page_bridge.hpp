@@ -3,6 +3,7 @@
 #include <cstdint>
 
 namespace zemrak {
+class PageWatch;
 class WebHost;
 }  // namespace zemrak
 
@@ -12,6 +13,14 @@ extern "C" {
 // green and blue bytes; the page plays sound at this rate in blocks of this size.
 void zemrak_attach(zemrak::WebHost* host, const std::uint8_t* paletteRgb, int sampleRateHz,
                    int soundBlockSamples);
+// The same for a recording watched: the page sends it the player's commands.
+void zemrak_attach_watch(zemrak::PageWatch* watch, const std::uint8_t* paletteRgb, int sampleRateHz,
+                         int soundBlockSamples);
+// How far the watch has played and of how much, in seconds of the recording's time; whether
+// that total is known yet; "paused", "end", a speed such as "2x", or "" at 1x; and at the end,
+// what ended it and, for a failure, where and why.
+void zemrak_watch_status(double playedSeconds, double totalSeconds, int totalKnown,
+                         const char* state, const char* endTitle, const char* endDetail);
 // The host is gone: the page stops its sound and sends nothing more.
 void zemrak_detach();
 // The 320 x 200 colour numbers of the shown page, row by row.
@@ -27,6 +36,10 @@ void zemrak_recording_line(const char* line, int length);
 void zemrak_trace_line(const char* line, int length);
 // Whether the page keeps the trace (it asked for one in its address): 1 or 0.
 int zemrak_page_wants_trace();
+// The module is ready: the page now asks for a game or for a recording to be watched.
+void zemrak_page_ready();
+// A recording the page asked to watch cannot be read: the line, 0 for none, and why.
+void zemrak_watch_refused(int line, const char* reason);
 // The program has ended.
 void zemrak_game_ended();
 }
