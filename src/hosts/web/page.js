@@ -187,7 +187,7 @@ const zemrakPage = (() => {
     showHelp();
     placeControls();
   });
-  canvas.addEventListener('pointerdown', () => game.gesture());
+  element('stage').addEventListener('pointerdown', () => game.gesture());
   fullscreenButton.addEventListener('click', () => {
     game.gesture();
     toggleFullscreen();
@@ -321,6 +321,10 @@ const zemrakPage = (() => {
   // The sessions kept in this browser, to watch, download or delete.
   const sessionList = element('sessions');
   async function showLibrary() {
+    // The keys go to the list now: none stays held in the game.
+    if (host !== 0) {
+      game.focusLost();
+    }
     library.hidden = false;
     sessionList.textContent = '';
     const note = element('library-note');
@@ -509,7 +513,9 @@ const zemrakPage = (() => {
       pendingRefusal = line > 0 ? `line ${line}: ${reason}` : reason;
     },
     showPage: (colours) => screen.show(colours),
+    wakeSound: () => sound.wake(),
     noteTone(frequencyHz, audible) {
+      sound.wake();
       ++tones.started;
       if (audible) {
         ++tones.audible;

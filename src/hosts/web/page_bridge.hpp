@@ -27,6 +27,9 @@ void zemrak_detach();
 void zemrak_show_page(const std::uint8_t* colours);
 // A tone the game started, and whether it reached the sound output.
 void zemrak_note_tone(int frequencyHz, int audible);
+// A watched recording's tone is due: the page's audio output, resting while silent, plays
+// again. (A played game's tones wake it through zemrak_note_tone.)
+void zemrak_wake_sound();
 // The phase and the ship after each frame, for the page's inspection hook.
 void zemrak_note_frame(float onTitle, float shipX, float shipY);
 // The session has begun; its recording is offered for download under this file name.

@@ -14,6 +14,9 @@ mergeInto(LibraryManager.library, {
       state: UTF8ToString(state), endTitle: UTF8ToString(endTitle),
       endDetail: UTF8ToString(endDetail) });
   },
+  zemrak_wake_sound: function () {
+    zemrakPage.wakeSound();
+  },
   zemrak_page_ready: function () {
     zemrakPage.ready();
   },

@@ -143,6 +143,7 @@ void PageWatch::sound(const ToneStart& tone, TimeUnits position) {
     heard.start = unitsAfterNanoseconds(clock_.realTimeOf(tone.start));
     heard.length = clock_.realLength(tone.length);
     sound_->startTone(heard);
+    zemrak_wake_sound();
 }
 
 void PageWatch::command(Command command) {

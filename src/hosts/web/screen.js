@@ -2,8 +2,9 @@
 
 // The shown page on a canvas that fills its place: enlarged by a whole factor with hard pixel
 // edges, then smoothly to the largest rectangle of the picture's shape, on black. The canvas is
-// drawn only when the page shown changes or the canvas does. `fit(width, height)` gives that
-// rectangle and the enlargement for a canvas of that size.
+// drawn only when the page shown changes or the canvas does, its black only when the picture's
+// place changes. `fit(width, height)` gives that rectangle and the enlargement for a canvas of
+// that size.
 function createScreen(canvas, fit) {
   const page = document.createElement('canvas');
   page.width = 320;
@@ -18,6 +19,7 @@ function createScreen(canvas, fit) {
   const palette = new Uint32Array(16);
   let draws = 0;
   let ready = false;
+  let blackFor = '';  // the canvas size and rectangle the black around the picture was drawn for
 
   function setPalette(rgb) {
     // ImageData is red, green, blue, alpha in memory: a little-endian word holds it reversed.
@@ -33,6 +35,7 @@ function createScreen(canvas, fit) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      blackFor = '';
     }
     const place = fit(width, height);
     if (enlarged.width !== place.enlargedWidth || enlarged.height !== place.enlargedHeight) {
@@ -41,8 +44,12 @@ function createScreen(canvas, fit) {
     }
     enlargedContext.imageSmoothingEnabled = false;
     enlargedContext.drawImage(page, 0, 0, enlarged.width, enlarged.height);
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, width, height);
+    const shape = `${width} ${height} ${place.x} ${place.y} ${place.width} ${place.height}`;
+    if (blackFor !== shape) {
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, width, height);
+      blackFor = shape;
+    }
     context.imageSmoothingEnabled = true;
     context.drawImage(enlarged, place.x, place.y, place.width, place.height);
     ++draws;

@@ -11,7 +11,14 @@ function openSessionStore() {
   let stored = 0;      // lines written for good
   let asked = 0;
 
-  const request = indexedDB.open('zemrak', 1);
+  let request;
+  try {
+    request = indexedDB.open('zemrak', 1);
+  } catch {
+    // A browser that keeps nothing for the page, such as some private windows.
+    request = {};
+    failed = true;
+  }
   request.onupgradeneeded = () => {
     const db = request.result;
     db.createObjectStore('sessions', { keyPath: 'id', autoIncrement: true });
@@ -64,7 +71,8 @@ function openSessionStore() {
       };
       sessions.getAllKeys().onsuccess = (event) => {
         const ids = event.target.result;
-        for (const id of ids.slice(0, Math.max(0, ids.length - keptSessions + 1))) {
+        // The new session is among them.
+        for (const id of ids.slice(0, Math.max(0, ids.length - keptSessions))) {
           sessions.delete(id);
           removeLines(tx, id);
         }

@@ -4,19 +4,24 @@
 // synthesiser renders here, so that the synthesiser alone decides what is heard, at the volume
 // the player chose. It starts as soon as the browser lets the page make sound; until then
 // `onWaiting(true)` lets the page ask the player for the click, tap or key that allows it.
-// The samples go to the audio thread a batch of blocks at a time, in few messages.
+// The samples go to the audio thread a batch of blocks at a time, in few messages, and while
+// the speaker is silent the output rests, woken by the next tone.
 function createSound(onWaiting) {
   // Blocks sent to the audio thread in one message: enough that messages are few, few enough
   // to keep the delay from a tone's start to its sound short (the thread keeps one batch
   // queued and asks for the next as it starts on it).
   const batchBlocks = 8;
+  // Silent batches rendered before the output rests: by then those queued are silent too.
+  const quietBatchesToRest = 3;
+  let quietBatches = 0;
+  let resting = false;
   let context = null;
   let workletLoaded = false;
   let node = null;
   let gain = null;
   let volume = 1;
   let game = null;  // what open() was given
-  const counts = { blocks: 0, loudest: 0, gapSamples: 0, messages: 0 };
+  const counts = { blocks: 0, loudest: 0, gapSamples: 0, messages: 0, rests: 0 };
 
   // Makes the audio context and loads the worklet; called early, so that both are ready when
   // the game starts.
@@ -63,6 +68,7 @@ function createSound(onWaiting) {
         return;
       }
       let samples = null;
+      let silent = true;
       for (let b = 0; b < batchBlocks; ++b) {
         const block = game.renderBlock();
         samples = samples || new Float32Array(batchBlocks * block.length);
@@ -70,11 +76,18 @@ function createSound(onWaiting) {
         for (let j = 0; j < block.length; ++j) {
           samples[offset + j] = block[j] / 32768;
           counts.loudest = Math.max(counts.loudest, Math.abs(block[j]));
+          silent = silent && block[j] === 0;
         }
         ++counts.blocks;
       }
       ++counts.messages;
       node.port.postMessage(samples, [samples.buffer]);
+      quietBatches = silent ? quietBatches + 1 : 0;
+      if (quietBatches >= quietBatchesToRest && !resting) {
+        resting = true;
+        ++counts.rests;
+        context.suspend().catch(() => {});
+      }
     };
     gain = new GainNode(context, { gain: volume });
     node.connect(gain).connect(context.destination);
@@ -83,6 +96,16 @@ function createSound(onWaiting) {
   // A click, tap or key: where the browser waited for one, the output may start now.
   function allow() {
     if (context !== null && context.state === 'suspended') {
+      context.resume().catch(() => {});
+    }
+  }
+
+  // A tone has started: a resting output plays again, without the silence it held queued.
+  function wake() {
+    if (resting && context !== null) {
+      resting = false;
+      quietBatches = 0;
+      node.port.postMessage({ flush: true });
       context.resume().catch(() => {});
     }
   }
@@ -101,6 +124,8 @@ function createSound(onWaiting) {
       node.disconnect();
       node = null;
     }
+    resting = false;
+    quietBatches = 0;
     if (context !== null) {
       context.close();
       context = null;
@@ -109,7 +134,7 @@ function createSound(onWaiting) {
     onWaiting(false);
   }
 
-  return { prepare, open, allow, stop, setVolume, volume: () => volume,
+  return { prepare, open, allow, wake, stop, setVolume, volume: () => volume,
     started: () => node !== null,
     counts: () => ({ ...counts }) };
 }

@@ -2,8 +2,9 @@
 
 // The speaker on the audio thread: it plays the batches of samples the game's synthesiser
 // renders on the page. It keeps one batch in hand beside the one playing, asking for the next
-// as soon as it starts on one, so that messages are few. Without samples at hand it plays
-// silence and counts the gap.
+// as soon as it starts on one, so that messages are few; the silence it holds when the page
+// lets the output rest is flushed as a tone wakes it. Without samples at hand it plays silence
+// and counts the gap.
 class SpeakerProcessor extends AudioWorkletProcessor {
   constructor() {
     super();
@@ -11,6 +12,11 @@ class SpeakerProcessor extends AudioWorkletProcessor {
     this.offset = 0;
     this.asked = 2;
     this.port.onmessage = (event) => {
+      if (event.data.flush) {
+        this.queue = [];
+        this.offset = 0;
+        return;
+      }
       this.queue.push(event.data);
       --this.asked;
     };
