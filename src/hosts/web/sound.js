@@ -94,8 +94,9 @@ function createSound(onWaiting) {
   }
 
   // A click, tap or key: where the browser waited for one, the output may start now.
+  // An output resting by the page's own choice waits for its next tone instead.
   function allow() {
-    if (context !== null && context.state === 'suspended') {
+    if (context !== null && context.state === 'suspended' && !resting) {
       context.resume().catch(() => {});
     }
   }
