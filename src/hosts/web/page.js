@@ -258,6 +258,9 @@ const zemrakPage = (() => {
     Module._zemrak_watch_command(3);
   });
 
+  // Why the recording last asked for was refused, while the game reads it.
+  let pendingRefusal = null;
+
   // A recording to watch: its text, with the name it goes by.
   function watchText(text, name) {
     const bytes = new TextEncoder().encode(text);
@@ -274,7 +277,6 @@ const zemrakPage = (() => {
       showRefusal(pendingRefusal);
     }
   }
-  let pendingRefusal = null;
 
   function showRefusal(why) {
     element('ended-text').textContent = 'This recording cannot be watched';
