@@ -4,7 +4,6 @@
 #include <cmath>
 #include <concepts>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "machine/page_hash.hpp"
@@ -54,10 +53,7 @@ char* writeNumber(char* at, Integer value) {
 // stored value.
 class JsonLine {
 public:
-    // The buffer is left as it comes: filling its few kilobytes first would cost more than the
-    // line.
-    explicit JsonLine(std::size_t capacity)
-        : text_(std::make_unique_for_overwrite<char[]>(capacity)), at_(text_.get()) {}
+    explicit JsonLine(std::size_t capacity) : text_(capacity, '\0'), at_(text_.data()) {}
 
     JsonLine& raw(std::string_view text) {
         std::memcpy(at_, text.data(), text.size());
@@ -91,10 +87,13 @@ public:
         first_ = false;
         return *this;
     }
-    std::string take() const { return {text_.get(), at_}; }
+    std::string take() {
+        text_.resize(static_cast<std::size_t>(at_ - text_.data()));
+        return std::move(text_);
+    }
 
 private:
-    std::unique_ptr<char[]> text_;
+    std::string text_;
     char* at_;
     bool first_ = true;
 };

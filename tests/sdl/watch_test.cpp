@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "hosts/sdl/watch_clock.hpp"
 #include "hosts/sdl/window_overlay.hpp"
 #include "hosts/shared/time_of_day.hpp"
+#include "hosts/shared/watch_clock.hpp"
 
 namespace zemrak {
 namespace {

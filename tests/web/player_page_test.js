@@ -32,11 +32,14 @@ const layout = () => {
   const height = width * 3 / 4;
   const picture = { x: canvas.x + (canvas.width - width) / 2,
     y: canvas.y + (canvas.height - height) / 2, width, height };
-  const controls = [...document.querySelectorAll('#touch button, #fullscreen')]
+  const controls = [...document.querySelectorAll('#touch button, #aside button, #aside input, #help')]
       .filter((button) => button.getClientRects().length > 0)
       .map((button) => ({ name: button.getAttribute('aria-label') || button.textContent,
+        touch: button.closest('#touch') !== null && button.closest('#aside') === null,
         ...box(button) }));
-  return { picture, controls, viewport: { width: innerWidth, height: innerHeight } };
+  const panel = document.getElementById('ended');
+  return { picture, controls, viewport: { width: innerWidth, height: innerHeight },
+    panel: panel.hidden ? null : box(panel), help: document.getElementById('help').textContent };
 };
 
 const overlaps = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width &&
@@ -55,6 +58,15 @@ function checkAround(name, seen) {
   check(`${name}: the picture spans most of the page one way`,
       Math.max(seen.picture.width / seen.viewport.width, seen.picture.height / seen.viewport.height)
       > 0.9, JSON.stringify(seen.picture));
+  check(`${name}: the line on how to play speaks of the touch controls`,
+      seen.help.startsWith('Start plays'), seen.help);
+}
+
+// The end's panel over the picture only, never over a control.
+function checkPanel(name, seen) {
+  const covered = seen.controls.filter((c) => seen.panel && overlaps(c, seen.panel));
+  check(`${name}: the end's panel shows and covers no control`,
+      seen.panel !== null && covered.length === 0, JSON.stringify({ panel: seen.panel, covered }));
 }
 
 // A finger on the control named `label` for `ms` milliseconds, as the touch screen reports it.
@@ -107,6 +119,12 @@ async function phone(browser, origin, shotDir) {
 
   await touch(page, cdp, 'Esc', 80);
   check('phone: Esc ends the game', await waitFor(page, () => window.zemrak.state().ended, 5) !== null);
+  checkPanel('landscape', await page.evaluate(layout));
+  await page.screenshot({ path: path.join(shotDir, 'landscape-ended.png') });
+  await page.setViewportSize({ width: 390, height: 844 });
+  await waitFor(page, () => innerWidth === 390, 5);
+  checkPanel('portrait', await page.evaluate(layout));
+  await page.screenshot({ path: path.join(shotDir, 'portrait-ended.png') });
   checkClean(watched);
   await context.close();
 }
@@ -122,7 +140,11 @@ async function desktop(browser, origin, shotDir) {
   check('desktop: the fullscreen button is beside the picture',
       button !== undefined && !overlaps(button, wide.picture), JSON.stringify(wide));
   check('desktop: no touch controls without a touch screen',
-      wide.controls.every((c) => c.name === 'Fullscreen'), JSON.stringify(wide.controls));
+      wide.controls.every((c) => !c.touch), JSON.stringify(wide.controls));
+  const line = wide.controls.find((c) => c.name === wide.help);
+  check('desktop: the line on how to play is beside the picture and speaks of the keys',
+      line !== undefined && !overlaps(line, wide.picture) &&
+      wide.help.startsWith('Enter or Space starts'), JSON.stringify(line));
   await page.screenshot({ path: path.join(shotDir, 'desktop.png') });
 
   // A window of the picture's own shape leaves no room beside it.
@@ -131,8 +153,13 @@ async function desktop(browser, origin, shotDir) {
   await waitFor(page, () => window.zemrak.state().onTitle === 0, 5);
   await page.waitForTimeout(200);
   const fitted = await page.evaluate(layout);
-  check('desktop: without room beside the picture, the button hides while playing',
-      fitted.controls.length === 0, JSON.stringify(fitted.controls));
+  const over = fitted.controls.filter((c) => overlaps(c, fitted.picture) ||
+      !inside(c, fitted.viewport));
+  check('desktop: without room beside the picture, the controls and the line go below it',
+      ['Fullscreen', 'Mute', 'Volume', fitted.help].every((n) =>
+        fitted.controls.some((c) => c.name === n)) && over.length === 0,
+      JSON.stringify({ picture: fitted.picture, over }));
+  await page.screenshot({ path: path.join(shotDir, 'desktop-below.png') });
   checkClean(watched);
   await context.close();
 }

@@ -12,8 +12,9 @@
 #include "hosts/sdl/screenshot.hpp"
 #include "hosts/sdl/sdl_events.hpp"
 #include "hosts/sdl/sdl_keys.hpp"
-#include "hosts/sdl/watch_clock.hpp"
 #include "hosts/sdl/window_overlay.hpp"
+#include "hosts/shared/watch_clock.hpp"
+#include "platform/palette.hpp"
 #include "world/game.hpp"
 
 namespace zemrak {

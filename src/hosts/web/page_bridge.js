@@ -5,6 +5,24 @@ mergeInto(LibraryManager.library, {
     zemrakPage.attach(host, HEAPU8.slice(paletteRgb, paletteRgb + 48), sampleRateHz,
         soundBlockSamples);
   },
+  zemrak_attach_watch: function (watch, paletteRgb, sampleRateHz, soundBlockSamples) {
+    zemrakPage.attachWatch(watch, HEAPU8.slice(paletteRgb, paletteRgb + 48), sampleRateHz,
+        soundBlockSamples);
+  },
+  zemrak_watch_status: function (played, total, totalKnown, state, endTitle, endDetail) {
+    zemrakPage.watchStatus({ played, total, totalKnown: totalKnown !== 0,
+      state: UTF8ToString(state), endTitle: UTF8ToString(endTitle),
+      endDetail: UTF8ToString(endDetail) });
+  },
+  zemrak_wake_sound: function () {
+    zemrakPage.wakeSound();
+  },
+  zemrak_page_ready: function () {
+    zemrakPage.ready();
+  },
+  zemrak_watch_refused: function (line, reason) {
+    zemrakPage.watchRefused(line, UTF8ToString(reason));
+  },
   zemrak_detach: function () {
     zemrakPage.detach();
   },

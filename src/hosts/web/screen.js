@@ -1,8 +1,10 @@
 'use strict';
 
-// The shown page on a canvas that fills the window: enlarged by a whole factor with hard
-// pixel edges, then smoothly to the largest rectangle of the picture's shape, on black.
-// `fit(width, height)` gives that rectangle and the enlargement for a canvas of that size.
+// The shown page on a canvas that fills its place: enlarged by a whole factor with hard pixel
+// edges, then smoothly to the largest rectangle of the picture's shape, on black. The canvas is
+// drawn only when the page shown changes or the canvas does, its black only when the picture's
+// place changes. `fit(width, height)` gives that rectangle and the enlargement for a canvas of
+// that size.
 function createScreen(canvas, fit) {
   const page = document.createElement('canvas');
   page.width = 320;
@@ -15,12 +17,16 @@ function createScreen(canvas, fit) {
   const context = canvas.getContext('2d', { alpha: false });
   const shown = new Uint8Array(320 * 200);
   const palette = new Uint32Array(16);
+  let draws = 0;
+  let ready = false;
+  let blackFor = '';  // the canvas size and rectangle the black around the picture was drawn for
 
   function setPalette(rgb) {
     // ImageData is red, green, blue, alpha in memory: a little-endian word holds it reversed.
     for (let i = 0; i < 16; ++i) {
       palette[i] = (0xff << 24 | rgb[3 * i + 2] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i]) >>> 0;
     }
+    ready = false;
   }
 
   function draw() {
@@ -29,6 +35,7 @@ function createScreen(canvas, fit) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      blackFor = '';
     }
     const place = fit(width, height);
     if (enlarged.width !== place.enlargedWidth || enlarged.height !== place.enlargedHeight) {
@@ -37,13 +44,26 @@ function createScreen(canvas, fit) {
     }
     enlargedContext.imageSmoothingEnabled = false;
     enlargedContext.drawImage(page, 0, 0, enlarged.width, enlarged.height);
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, width, height);
+    const shape = `${width} ${height} ${place.x} ${place.y} ${place.width} ${place.height}`;
+    if (blackFor !== shape) {
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, width, height);
+      blackFor = shape;
+    }
     context.imageSmoothingEnabled = true;
     context.drawImage(enlarged, place.x, place.y, place.width, place.height);
+    ++draws;
   }
 
   function show(colours) {
+    let same = ready;
+    for (let i = 0; same && i < shown.length; ++i) {
+      same = shown[i] === colours[i];
+    }
+    if (same) {
+      return;
+    }
+    ready = true;
     shown.set(colours);
     for (let i = 0; i < shown.length; ++i) {
       pixelWords[i] = palette[shown[i] & 15];
@@ -52,5 +72,5 @@ function createScreen(canvas, fit) {
     draw();
   }
 
-  return { setPalette, show, draw, shownPage: () => shown.slice() };
+  return { setPalette, show, draw, shownPage: () => shown.slice(), draws: () => draws };
 }

@@ -1,18 +1,27 @@
 'use strict';
 
 // The page's audio output: an audio worklet that plays the blocks of samples the game's
-// synthesiser renders here, so that the synthesiser alone decides what is heard. It starts as
-// soon as the browser lets the page make sound; until then `onWaiting(true)` lets the page ask
-// the player for the click, tap or key that allows it.
+// synthesiser renders here, so that the synthesiser alone decides what is heard, at the volume
+// the player chose. It starts as soon as the browser lets the page make sound; until then
+// `onWaiting(true)` lets the page ask the player for the click, tap or key that allows it.
+// The samples go to the audio thread a batch of blocks at a time, in few messages, and while
+// the speaker is silent the output rests, woken by the next tone.
 function createSound(onWaiting) {
-  // Blocks kept queued on the audio thread: enough to ride out a busy moment of the page, few
-  // enough to keep the delay from a tone's start to its sound short.
-  const queuedBlocks = 4;
+  // Blocks sent to the audio thread in one message: enough that messages are few, few enough
+  // to keep the delay from a tone's start to its sound short (the thread keeps one batch
+  // queued and asks for the next as it starts on it).
+  const batchBlocks = 8;
+  // Silent batches rendered before the output rests: by then those queued are silent too.
+  const quietBatchesToRest = 3;
+  let quietBatches = 0;
+  let resting = false;
   let context = null;
   let workletLoaded = false;
   let node = null;
+  let gain = null;
+  let volume = 1;
   let game = null;  // what open() was given
-  const counts = { blocks: 0, loudest: 0, gapSamples: 0 };
+  const counts = { blocks: 0, loudest: 0, gapSamples: 0, messages: 0, rests: 0 };
 
   // Makes the audio context and loads the worklet; called early, so that both are ready when
   // the game starts.
@@ -21,7 +30,7 @@ function createSound(onWaiting) {
       return;
     }
     stop();
-    context = new AudioContext({ sampleRate: sampleRateHz, latencyHint: 'interactive' });
+    context = new AudioContext({ sampleRate: sampleRateHz, latencyHint: 'playback' });
     const prepared = context;
     workletLoaded = false;
     context.audioWorklet.addModule('sound_worklet.js').then(() => {
@@ -49,30 +58,64 @@ function createSound(onWaiting) {
     onWaiting(false);
     game.onStart();
     node = new AudioWorkletNode(context, 'zemrak-speaker', {
-      numberOfInputs: 0, outputChannelCount: [1], processorOptions: { queuedBlocks },
+      numberOfInputs: 0, outputChannelCount: [1],
     });
     node.port.onmessage = (event) => {
       if (event.data.gap) {
         counts.gapSamples += event.data.gap;
       }
-      for (let i = 0; i < (event.data.want || 0); ++i) {
+      if (!event.data.want) {
+        return;
+      }
+      let samples = null;
+      let silent = true;
+      for (let b = 0; b < batchBlocks; ++b) {
         const block = game.renderBlock();
-        const samples = new Float32Array(block.length);
+        samples = samples || new Float32Array(batchBlocks * block.length);
+        const offset = b * block.length;
         for (let j = 0; j < block.length; ++j) {
-          samples[j] = block[j] / 32768;
+          samples[offset + j] = block[j] / 32768;
           counts.loudest = Math.max(counts.loudest, Math.abs(block[j]));
+          silent = silent && block[j] === 0;
         }
         ++counts.blocks;
-        node.port.postMessage(samples, [samples.buffer]);
+      }
+      ++counts.messages;
+      node.port.postMessage(samples, [samples.buffer]);
+      quietBatches = silent ? quietBatches + 1 : 0;
+      if (quietBatches >= quietBatchesToRest && !resting) {
+        resting = true;
+        ++counts.rests;
+        context.suspend().catch(() => {});
       }
     };
-    node.connect(context.destination);
+    gain = new GainNode(context, { gain: volume });
+    node.connect(gain).connect(context.destination);
   }
 
   // A click, tap or key: where the browser waited for one, the output may start now.
+  // An output resting by the page's own choice waits for its next tone instead.
   function allow() {
-    if (context !== null && context.state === 'suspended') {
+    if (context !== null && context.state === 'suspended' && !resting) {
       context.resume().catch(() => {});
+    }
+  }
+
+  // A tone has started: a resting output plays again, without the silence it held queued.
+  function wake() {
+    if (resting && context !== null) {
+      resting = false;
+      quietBatches = 0;
+      node.port.postMessage({ flush: true });
+      context.resume().catch(() => {});
+    }
+  }
+
+  // 0 is silence, 1 the synthesiser's own level.
+  function setVolume(level) {
+    volume = level;
+    if (gain !== null) {
+      gain.gain.value = level;
     }
   }
 
@@ -82,6 +125,8 @@ function createSound(onWaiting) {
       node.disconnect();
       node = null;
     }
+    resting = false;
+    quietBatches = 0;
     if (context !== null) {
       context.close();
       context = null;
@@ -90,5 +135,7 @@ function createSound(onWaiting) {
     onWaiting(false);
   }
 
-  return { prepare, open, allow, stop, started: () => node !== null, counts: () => ({ ...counts }) };
+  return { prepare, open, allow, wake, stop, setVolume, volume: () => volume,
+    started: () => node !== null,
+    counts: () => ({ ...counts }) };
 }

@@ -4,8 +4,8 @@
 // while the network answers, and taken from the cache when it does not.
 const cacheName = 'zemrak';
 const files = ['./', 'index.html', 'screen.js', 'keyboard.js', 'touch.js', 'sound.js',
-  'sound_worklet.js', 'page.js', 'zemrak.js', 'zemrak.wasm', 'manifest.webmanifest',
-  'zemrak.svg'];
+  'sound_worklet.js', 'watch_link.js', 'session_store.js', 'page.js', 'zemrak.js', 'zemrak.wasm',
+  'manifest.webmanifest', 'zemrak.svg'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(files))

@@ -23,7 +23,7 @@ enum class KeyOutcome { ignored = 0, typed = 1, toggleFullscreen = 2 };
 // (PageSession), and the page's events call in with keys and requests for sound between.
 class WebHost final : public LiveHost {
 public:
-    // Small, since the page's audio output keeps a few queued: 5.3 ms each.
+    // 5.3 ms each; the page sends them to its audio output in batches.
     static constexpr std::size_t soundBlockSamples = 256;
 
     explicit WebHost(const TimeOfDayClock& clock);

@@ -1,4 +1,4 @@
-#include "hosts/sdl/watch_clock.hpp"
+#include "hosts/shared/watch_clock.hpp"
 
 #include <algorithm>
 

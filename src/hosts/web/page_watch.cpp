@@ -1,0 +1,222 @@
+#include "hosts/web/page_watch.hpp"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "hosts/web/page_bridge.hpp"
+#include "hosts/web/web_host.hpp"
+#include "machine/trace.hpp"
+#include "platform/palette.hpp"
+#include "world/game.hpp"
+
+namespace zemrak {
+
+namespace {
+
+constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
+// The progress line moves on this often while the watch plays.
+constexpr std::int64_t progressRefreshNanoseconds = 250 * nanosecondsPerMillisecond;
+constexpr TimeUnits seekUnits = 10 * timerInputHz * unitsPerTick / timerDivisor;  // 10 s
+// A tone this far behind the watch's time was passed over rather than played late.
+constexpr TimeUnits staleUnits = 2 * unitsPerTick;
+// While the recording's end is not known yet, it is looked for in slices this long, a few
+// milliseconds each, with the page free in between.
+constexpr long long lookAheadFrames = 2000;
+constexpr std::int64_t lookAheadPauseNanoseconds = 2 * nanosecondsPerMillisecond;
+
+double secondsOf(TimeUnits units) {
+    return static_cast<double>(units) * timerDivisor /
+           static_cast<double>(timerInputHz * unitsPerTick);
+}
+
+// The end's panel: what ended the recording, and for a failure where and why.
+std::pair<std::string, std::string> endMessage(const RecordingEnd& end) {
+    switch (end.kind) {
+        case RecordingEnd::Kind::escape:
+        case RecordingEnd::Kind::lastFrame:
+            break;
+        case RecordingEnd::Kind::noLongerReplays:
+            return {"The recording no longer replays",
+                    "at line " + std::to_string(end.line) + ": " + end.reason};
+        case RecordingEnd::Kind::gameStopped:
+            return {"The game stopped here", end.reason};
+    }
+    return {"End of the recording", ""};
+}
+
+}  // namespace
+
+PageWatch::PageWatch(KeyScript recording, bool traced)
+    : player_(std::move(recording)), clock_(player_.startTime(), now()) {
+    zemrak_attach_watch(this, &egaPalette[0].r, SoundStream::sampleRateHz,
+                        static_cast<int>(WebHost::soundBlockSamples));
+    if (traced) {
+        trace_.emplace(&zemrak_trace_line);
+        trace_->writeLine(frameTraceLine(0, player_.game(), {}));
+    }
+    zemrak_show_page(player_.game().platform.display.shownPage().data());
+}
+
+PageWatch::~PageWatch() {
+    zemrak_detach();
+}
+
+std::optional<std::int64_t> PageWatch::tick() {
+    if (!player_.endKnown()) {
+        player_.lookAhead(lookAheadFrames);
+    }
+    const std::int64_t time = now();
+    playDue(clock_.at(time));
+    if (!ended_ && player_.finished() && !pending_ && clock_.at(time) >= player_.endTime()) {
+        ended_ = true;
+        clock_.set(player_.endTime(), time);
+        report(time);
+    } else if (time - reportedAt_ >= progressRefreshNanoseconds) {
+        report(time);
+    }
+    const bool still = ended_ || clock_.paused();
+    if (player_.endKnown() && still) {
+        return std::nullopt;
+    }
+    std::int64_t wake =
+        time + (player_.endKnown() ? progressRefreshNanoseconds : lookAheadPauseNanoseconds);
+    if (!still) {
+        const std::optional<TimeUnits> next = pending_ ? nextEvent() : player_.endTime();
+        if (next) {
+            wake = std::min(wake, clock_.realTimeOf(*next));
+        }
+    }
+    return wake;
+}
+
+void PageWatch::playDue(TimeUnits position) {
+    for (;;) {
+        if (!pending_) {
+            if (player_.finished()) {
+                return;
+            }
+            pending_ = player_.playNext();
+            nextTone_ = 0;
+            if (trace_) {
+                if (!player_.finished()) {
+                    trace_->writeLine(
+                        frameTraceLine(player_.frame(), player_.game(), pending_->tones));
+                } else if (player_.end().kind == RecordingEnd::Kind::escape) {
+                    trace_->writeLine(exitTraceLine(player_.game(), pending_->tones));
+                }
+            }
+        }
+        const std::optional<TimeUnits> next = nextEvent();
+        if (!next) {
+            pending_.reset();
+            continue;
+        }
+        if (*next > position) {
+            return;
+        }
+        if (nextTone_ < pending_->tones.size() && pending_->tones[nextTone_].start == *next) {
+            sound(pending_->tones[nextTone_++], position);
+        } else {
+            zemrak_show_page(player_.game().platform.display.shownPage().data());
+            pending_->shownAt.reset();
+        }
+    }
+}
+
+std::optional<TimeUnits> PageWatch::nextEvent() const {
+    std::optional<TimeUnits> next = pending_->shownAt;
+    if (nextTone_ < pending_->tones.size()) {
+        const TimeUnits tone = pending_->tones[nextTone_].start;
+        next = next ? std::min(*next, tone) : tone;
+    }
+    return next;
+}
+
+// The tone at its time on the real clock, as long as the watch speed makes it. A tone passed
+// over, by a seek or while paused, stays silent.
+void PageWatch::sound(const ToneStart& tone, TimeUnits position) {
+    if (!sound_ || clock_.paused() || tone.start + staleUnits < position) {
+        return;
+    }
+    ToneStart heard = tone;
+    heard.start = unitsAfterNanoseconds(clock_.realTimeOf(tone.start));
+    heard.length = clock_.realLength(tone.length);
+    sound_->startTone(heard);
+    zemrak_wake_sound();
+}
+
+void PageWatch::command(Command command) {
+    const std::int64_t time = now();
+    const TimeUnits position = std::min(clock_.at(time), player_.endTime());
+    switch (command) {
+        case Command::togglePause:
+            if (ended_) {
+                seek(player_.startTime(), time);
+            } else {
+                clock_.togglePause(time);
+            }
+            break;
+        case Command::back:
+            seek(position - seekUnits, time);
+            break;
+        case Command::on:
+            if (!ended_) {
+                seek(position + seekUnits, time);
+            }
+            break;
+        case Command::home:
+            seek(player_.startTime(), time);
+            break;
+        case Command::faster:
+            clock_.changeSpeed(1, time);
+            break;
+        case Command::slower:
+            clock_.changeSpeed(-1, time);
+            break;
+    }
+    report(time);
+}
+
+// Plays the recording again from the nearest kept state to the frame on the screen at
+// `target`, and goes on from there, silent meanwhile.
+void PageWatch::seek(TimeUnits target, std::int64_t now) {
+    const TimeUnits position = std::clamp(target, player_.startTime(), player_.endTime());
+    player_.seek(player_.frameAt(position));
+    pending_.reset();
+    ended_ = false;
+    clock_.set(position, now);
+    zemrak_show_page(player_.game().platform.display.shownPage().data());
+}
+
+void PageWatch::report(std::int64_t now) {
+    reportedAt_ = now;
+    const WatchClock::Speed& speed = clock_.speed();
+    const char* state = ended_                                 ? "end"
+                        : clock_.paused()                      ? "paused"
+                        : speed.numerator == speed.denominator ? ""
+                                                               : speed.name.data();
+    const auto [title, detail] =
+        ended_ ? endMessage(player_.end()) : std::pair<std::string, std::string>{};
+    zemrak_watch_status(
+        secondsOf(std::min(clock_.at(now), player_.endTime()) - player_.startTime()),
+        secondsOf(player_.endTime() - player_.startTime()), player_.endKnown() ? 1 : 0, state,
+        title.c_str(), detail.c_str());
+}
+
+void PageWatch::startSound() {
+    if (!sound_) {
+        sound_.emplace();
+        soundBlock_.assign(WebHost::soundBlockSamples, 0);
+    }
+}
+
+std::span<const std::int16_t> PageWatch::renderSound() {
+    if (!sound_) {
+        return {};
+    }
+    sound_->render(soundBlock_, now());
+    return soundBlock_;
+}
+
+}  // namespace zemrak
