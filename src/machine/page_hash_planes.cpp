@@ -68,6 +68,8 @@ namespace {
 using Bytes = char __attribute__((vector_size(64)));
 using Halves = short __attribute__((vector_size(64)));
 using Words = long long __attribute__((vector_size(64)));
+// The hash's sums and products wrap around modulo 2^64, which only unsigned lanes may do.
+using WrappingWords = unsigned long long __attribute__((vector_size(64)));
 
 Bytes loadBytes(const void* at) {
     Bytes bytes;
@@ -294,7 +296,7 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
 
     // The terms d_j of the lit words with their words' weights, a chunk of blocks at a time,
     // then summed eight words to a vector.
-    Words total{};
+    WrappingWords total{};
     alignas(64) std::array<std::uint64_t, chunkBlocks * blockWords + blockWords> terms;
     alignas(64) std::array<std::uint64_t, chunkBlocks * blockWords + blockWords> weights;
     for (int first = 0; first < count; first += chunkBlocks) {
@@ -309,8 +311,9 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
             const Words d = reinterpret_cast<Words>(m - (m ^ b));
             const std::size_t word = wordsBefore[at] - wordsBefore[static_cast<std::size_t>(first)];
             store(&terms[word], compressed(d, litWords[at]));
-            store(&weights[word],
-                  compressed(inBlock * static_cast<long long>(blockWeights[block]), litWords[at]));
+            const WrappingWords weighted = reinterpret_cast<WrappingWords>(inBlock) *
+                                           static_cast<unsigned long long>(blockWeights[block]);
+            store(&weights[word], compressed(reinterpret_cast<Words>(weighted), litWords[at]));
         }
         const int words = wordsBefore[static_cast<std::size_t>(last)] -
                           wordsBefore[static_cast<std::size_t>(first)];
@@ -318,13 +321,15 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
         store(&weights[static_cast<std::size_t>(words)], Words{});
         for (int at = 0; at < words; at += blockWords) {
             const Words d = loadWords(&terms[static_cast<std::size_t>(at)]);
-            Words sum{};
+            WrappingWords sum{};
 #pragma GCC unroll 8
             for (int j = 0; j < wordBytes; ++j) {
                 const Words dj = (d << (56 - 8 * j)) >> 56;
-                sum += dj * static_cast<long long>(bytePowers[static_cast<std::size_t>(j)]);
+                sum += reinterpret_cast<WrappingWords>(dj) *
+                       static_cast<unsigned long long>(bytePowers[static_cast<std::size_t>(j)]);
             }
-            total += sum * loadWords(&weights[static_cast<std::size_t>(at)]);
+            total += sum * reinterpret_cast<WrappingWords>(
+                               loadWords(&weights[static_cast<std::size_t>(at)]));
         }
     }
     std::uint64_t hash = blankPageHash;
