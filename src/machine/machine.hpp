@@ -67,7 +67,7 @@ public:
 
     // The frames run so far: the number of the last one.
     long long frame() const;
-    // A step has read Esc.
+    // The loop has ended: a step read Esc, or the host ended it.
     bool loopEnded() const;
     // The exit sequence has run.
     bool closed() const;
