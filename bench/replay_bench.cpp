@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "machine/key_script.hpp"
@@ -47,6 +48,7 @@ void replay(benchmark::State& state) {
     std::optional<KeyScript::Cursor> keys;
     long long frame = 0;
     long long framesInSession = scriptFrames;
+    std::string line;
     for (auto _ : state) {
         // A long measurement plays the script again from the start, the new session set up
         // outside the timing.
@@ -61,7 +63,9 @@ void replay(benchmark::State& state) {
         ++framesInSession;
         const StepReport& step = machine->step(keys->keysFor(framesInSession));
         if constexpr (withTrace) {
-            benchmark::DoNotOptimize(frameTraceLine(framesInSession, machine->game(), step.tones));
+            line.clear();
+            appendFrameTraceLine(line, framesInSession, machine->game(), step.tones);
+            benchmark::DoNotOptimize(line.data());
         } else {
             benchmark::DoNotOptimize(step.escape);
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -40,6 +41,39 @@ TEST(TraceLine, NumbersComeOutInTheirShortestForm) {
         const std::string line = frameTraceLine(1, machine.game(), {});
         EXPECT_EQ(fieldText(line, "shipX"), shortest(value)) << line;
     }
+}
+
+// Small whole numbers come from a table of their digits: every entry, its neighbours on either
+// side, and the first numbers past the table on both signs.
+TEST(TraceLine, WholeNumbersAroundTheTableComeOutInTheirShortestForm) {
+    Machine machine(startTimeUnits(12LL * 360000));
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    for (int whole = -1001; whole <= 1001; ++whole) {
+        const float value = static_cast<float>(whole);
+        for (const float near :
+             {std::nextafter(value, -infinity), value, std::nextafter(value, infinity)}) {
+            machine.game().state.shipX = near;
+            const std::string line = frameTraceLine(1, machine.game(), {});
+            ASSERT_EQ(fieldText(line, "shipX"), shortest(near)) << line;
+        }
+    }
+}
+
+// A line is added after what the string holds; a string that held a longer line before is
+// reused without a trace of it.
+TEST(TraceLine, LinesAreAppendedAfterWhatTheStringHolds) {
+    Machine machine(startTimeUnits(12LL * 360000));
+    const std::vector<ToneStart> tones{{440, 0.5, 123, 16}};
+    std::string out = "earlier line\n";
+    appendFrameTraceLine(out, 7, machine.game(), tones);
+    appendExitTraceLine(out, machine.game(), tones);
+    const std::string exitLine = exitTraceLine(machine.game(), tones);
+    EXPECT_EQ(out, "earlier line\n" + frameTraceLine(7, machine.game(), tones) + exitLine);
+    EXPECT_EQ(exitLine.substr(0, 20), "{\"exit\":true,\"time\":");
+
+    out.clear();
+    appendExitTraceLine(out, machine.game(), {});
+    EXPECT_EQ(out, exitTraceLine(machine.game(), {}));
 }
 
 // Tone durations are doubles; the frame and the time are whole numbers of any size.

@@ -177,6 +177,8 @@ int runReplay(const ReplayOptions& options, const ReplayPlan& plan, const Script
         }
     };
     bool firstLine = true;
+    // One buffer for every line of the trace.
+    std::string traceLine;
     Outcome outcome;
     try {
         const auto source = script.readAgain();
@@ -186,9 +188,13 @@ int runReplay(const ReplayOptions& options, const ReplayPlan& plan, const Script
                 Game& game = stepped.game();
                 if (outputs.trace) {
                     // Making a line hashes the screen, most of a frame's cost: only when wanted.
-                    outputs.trace->writeLine(step.exit
-                                                 ? exitTraceLine(game, step.tones)
-                                                 : frameTraceLine(step.frame, game, step.tones));
+                    traceLine.clear();
+                    if (step.exit) {
+                        appendExitTraceLine(traceLine, game, step.tones);
+                    } else {
+                        appendFrameTraceLine(traceLine, step.frame, game, step.tones);
+                    }
+                    outputs.trace->writeLine(traceLine);
                     // The first line shows at once whether the trace can be written at all.
                     if (std::exchange(firstLine, false)) {
                         outputs.trace->flush();
