@@ -72,3 +72,30 @@ def test_spaces_are_batched():
     assert vector.action_space.sample().shape == (5,)
     vector.reset(seed=0)
     assert vector.step(vector.action_space.sample())[0] in vector.observation_space
+
+
+def test_results_the_caller_keeps_are_never_written_again():
+    vector = zemrak.VectorEnv(4, num_threads=2, obs_type="state")
+    vector.reset(seed=3)
+    rng = np.random.default_rng(3)
+    kept = vector.step(rng.integers(0, 5, 4))
+    kept_copy = [np.copy(a) for a in kept[:4]] + [{k: np.copy(v) for k, v in kept[4].items()}]
+    obs_row = vector.step(rng.integers(0, 5, 4))[0][1]
+    obs_row_copy = np.copy(obs_row)
+    for _ in range(300):  # episodes end and restart meanwhile
+        vector.step(rng.integers(0, 5, 4))
+    for array, copy in zip(kept[:4], kept_copy[:4]):
+        np.testing.assert_array_equal(array, copy)
+    for key, copy in kept_copy[4].items():
+        np.testing.assert_array_equal(kept[4][key], copy)
+    np.testing.assert_array_equal(obs_row, obs_row_copy)
+
+
+def test_an_observation_reshaped_in_place_is_not_handed_out_again():
+    vector = zemrak.VectorEnv(4, num_threads=2, obs_type="state")
+    vector.reset(seed=3)
+    reshaped = vector.step(np.zeros(4, dtype=np.int64))[0]
+    reshaped.shape = (-1,)
+    del reshaped
+    for _ in range(3):
+        assert vector.step(np.zeros(4, dtype=np.int64))[0].shape == (4, len(zemrak.STATE_FIELDS))

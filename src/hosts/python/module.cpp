@@ -307,6 +307,35 @@ private:
     mutable std::atomic<bool> busy_{false};
 };
 
+// What the holder of a NumPy array can change in place, without a copy, and how many hold it.
+struct ArrayLayout {
+    py::ssize_t holders = 0;
+    const void* data = nullptr;
+    const PyObject* type = nullptr;
+    py::ssize_t dimensions = 0;
+    std::array<py::ssize_t, 4> shape{};
+    std::array<py::ssize_t, 4> strides{};
+    bool writeable = false;
+
+    bool sameAs(const ArrayLayout& other) const {
+        return data == other.data && type == other.type && dimensions == other.dimensions &&
+               shape == other.shape && strides == other.strides && writeable == other.writeable;
+    }
+};
+
+ArrayLayout layoutOf(const py::array& array) {
+    ArrayLayout layout{array.ref_count(), array.data(), array.dtype().ptr(), array.ndim()};
+    if (layout.dimensions > static_cast<py::ssize_t>(layout.shape.size())) {
+        return layout;
+    }
+    for (py::ssize_t i = 0; i < layout.dimensions; ++i) {
+        layout.shape[static_cast<std::size_t>(i)] = array.shape(i);
+        layout.strides[static_cast<std::size_t>(i)] = array.strides(i);
+    }
+    layout.writeable = array.writeable();
+    return layout;
+}
+
 // Many flights stepped at once; zemrak.VectorEnv adds the spaces.
 class PyVectorEnv {
 public:
@@ -314,7 +343,8 @@ public:
                 std::optional<long long> maxSteps)
         : batch_(checkedCount(numEnvs), threadCount(numEnvs, numThreads), observationKind(obsType),
                  stepLimit(maxSteps)),
-          maxSteps_(maxSteps) {}
+          maxSteps_(maxSteps),
+          actions_(static_cast<std::size_t>(batch_.size())) {}
 
     py::tuple reset(const std::vector<std::optional<std::uint64_t>>& seeds) {
         const InUse use(busy_);
@@ -323,7 +353,7 @@ public:
                 "reset needs one seed per environment: " + std::to_string(batch_.size()) +
                 ", not " + std::to_string(seeds.size()));
         }
-        Results results(batch_);
+        Results& results = freeResults();
         {
             const py::gil_scoped_release released;
             batch_.reset(seeds, results.outputs);
@@ -333,11 +363,11 @@ public:
 
     py::tuple step(const py::handle& actions) {
         const InUse use(busy_);
-        const py::array_t<std::int64_t> chosen = checkedActions(actions);
-        Results results(batch_);
+        checkActions(actions);
+        Results& results = freeResults();
         {
             const py::gil_scoped_release released;
-            batch_.step({chosen.data(), static_cast<std::size_t>(batch_.size())}, results.outputs);
+            batch_.step(actions_, results.outputs);
         }
         return py::make_tuple(results.observations, results.rewards, results.terminated,
                               results.truncated, results.infos());
@@ -359,18 +389,29 @@ private:
               frames(batch.size()),
               energies(batch.size()),
               generatorStates(batch.size()),
+              // NumPy strings as wide as the longest outcome.
+              outcomeTexts(py::dtype("<U6"), std::vector<py::ssize_t>{batch.size()}),
               outcomes(static_cast<std::size_t>(batch.size())),
               outputs{bytesOf(observations),     rewards.mutable_data(),
                       terminated.mutable_data(), truncated.mutable_data(),
                       frames.mutable_data(),     energies.mutable_data(),
-                      outcomes.data(),           generatorStates.mutable_data()} {}
+                      outcomes.data(),           generatorStates.mutable_data()},
+              made(layouts()) {}
 
-        py::dict infos() const {
+        // No one else holds any of the arrays, and none was changed in place: the next call
+        // may write them again and hand them out as new ones.
+        bool free() const {
+            const std::array<ArrayLayout, 8> now = layouts();
+            for (std::size_t i = 0; i < now.size(); ++i) {
+                if (now[i].holders != 1 || !now[i].sameAs(made[i])) {
+                    return false;
+                }
+            }
+            return true;
+        }
+
+        py::dict infos() {
             const InfoNames& names = infoNames();
-            // NumPy strings as wide as the longest outcome.
-            py::array outcomeTexts(
-                py::dtype("<U6"),
-                std::vector<py::ssize_t>{static_cast<py::ssize_t>(outcomes.size())});
             auto* text = static_cast<std::uint32_t*>(outcomeTexts.mutable_data());
             for (const Outcome outcome : outcomes) {
                 const std::string_view name = outcomeNames[static_cast<std::size_t>(outcome)];
@@ -394,9 +435,31 @@ private:
         py::array_t<std::int64_t> frames;
         py::array_t<float> energies;
         py::array_t<std::int64_t> generatorStates;
+        py::array outcomeTexts;
         std::vector<Outcome> outcomes;
         BatchOutputs outputs;
+        std::array<ArrayLayout, 8> made;
+
+    private:
+        std::array<ArrayLayout, 8> layouts() const {
+            return {layoutOf(observations),    layoutOf(rewards),     layoutOf(terminated),
+                    layoutOf(truncated),       layoutOf(frames),      layoutOf(energies),
+                    layoutOf(generatorStates), layoutOf(outcomeTexts)};
+        }
     };
+
+    // A set of results that no one holds any more, or a new one. Two are kept: a caller that
+    // holds the last call's results while it makes the next call gets the other set.
+    Results& freeResults() {
+        for (std::optional<Results>& kept : results_) {
+            if (kept && kept->free()) {
+                return *kept;
+            }
+        }
+        std::optional<Results>& replaced = results_[nextReplaced_];
+        nextReplaced_ = (nextReplaced_ + 1) % results_.size();
+        return replaced.emplace(batch_);
+    }
 
     static int checkedCount(int numEnvs) {
         if (numEnvs < 1) {
@@ -415,7 +478,9 @@ private:
         return std::max(1, std::min(wanted, numEnvs));
     }
 
-    py::array_t<std::int64_t> checkedActions(const py::handle& actions) const {
+    // Copies the actions, once checked, where the step reads them: another Python thread may
+    // change the caller's array while the step runs without the GIL.
+    void checkActions(const py::handle& actions) {
         const py::array given = py::array::ensure(actions);
         if (!given) {
             throw py::type_error("the actions must be an array of whole numbers");
@@ -431,22 +496,26 @@ private:
                                   std::string(py::str(py::tuple(py::cast(std::vector<py::ssize_t>(
                                       given.shape(), given.shape() + given.ndim()))))));
         }
-        const auto chosen = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>(
-            given.attr("astype")("int64"));
+        // No copy when the caller's array is of int64 already.
+        const auto chosen =
+            py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(given);
         const std::int64_t* values = chosen.data();
-        for (py::ssize_t i = 0; i < batch_.size(); ++i) {
+        for (std::size_t i = 0; i < actions_.size(); ++i) {
             if (values[i] < 0 || values[i] >= actionCount) {
                 throw py::value_error("action " + std::to_string(values[i]) + " of environment " +
                                       std::to_string(i) +
                                       " is outside the actions 0 to 4 (none, up, down, left, "
                                       "right)");
             }
+            actions_[i] = values[i];
         }
-        return chosen;
     }
 
     EpisodeBatch batch_;
     std::optional<long long> maxSteps_;
+    std::vector<std::int64_t> actions_;
+    std::array<std::optional<Results>, 2> results_;
+    std::size_t nextReplaced_ = 0;
     std::atomic<bool> busy_{false};
 };
 

@@ -43,11 +43,11 @@ WorkerPool::~WorkerPool() {
     // The jthreads join here.
 }
 
-void WorkerPool::takeFrom(Block& block) {
+std::uint32_t WorkerPool::takeFrom(Block& block) {
     // A look first: most blocks have nothing left by the time another thread comes by.
     std::uint64_t word = block.nextAndEnd.load(std::memory_order_relaxed);
     if (nextOf(word) >= endOf(word)) {
-        return;
+        return 0;
     }
     std::uint32_t taken = 0;
     for (word = block.nextAndEnd.fetch_add(1, std::memory_order_acquire);
@@ -56,26 +56,29 @@ void WorkerPool::takeFrom(Block& block) {
         (*task_.load(std::memory_order_relaxed))(nextOf(word));
         ++taken;
     }
-    if (taken != 0) {
-        block.itemsDone.fetch_add(taken, std::memory_order_release);
-    }
+    return taken;
 }
 
 void WorkerPool::takeItems(std::size_t own) {
+    std::uint32_t taken = 0;
     for (std::size_t k = 0; k < blocks_.size(); ++k) {
-        takeFrom(blocks_[(own + k) % blocks_.size()]);
+        taken += takeFrom(blocks_[(own + k) % blocks_.size()]);
+    }
+    // Items of one task only: the task is not done, and the next not set, while any taken
+    // here is uncounted.
+    if (taken != 0) {
+        itemsDone_.fetch_add(taken, std::memory_order_release);
     }
 }
 
 void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
     task_.store(&task, std::memory_order_relaxed);
+    itemsDone_.store(0, std::memory_order_relaxed);
     const std::size_t blocks = blocks_.size();
     for (std::size_t b = 0; b < blocks; ++b) {
         const std::uint64_t first = count * b / blocks;
         const std::uint64_t end = count * (b + 1) / blocks;
-        blocks_[b].size = static_cast<std::uint32_t>(end - first);
-        blocks_[b].itemsDone.store(0, std::memory_order_relaxed);
-        // Taking an item acquires this: whoever takes one sees the task and the counts above.
+        // Taking an item acquires this: whoever takes one sees the task and the count above.
         blocks_[b].nextAndEnd.store(nextAndEnd(first, end), std::memory_order_release);
     }
     if (!workers_.empty()) {
@@ -83,10 +86,8 @@ void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& 
         taskNumber_.notify_all();
     }
     takeItems(0);
-    for (const Block& block : blocks_) {
-        while (block.itemsDone.load(std::memory_order_acquire) != block.size) {
-            relax();
-        }
+    while (itemsDone_.load(std::memory_order_acquire) != count) {
+        relax();
     }
 }
 

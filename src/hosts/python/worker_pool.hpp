@@ -34,18 +34,21 @@ private:
     // block's end in one word, so that taking an item reads both as the task set them.
     struct alignas(64) Block {
         std::atomic<std::uint64_t> nextAndEnd{0};
-        std::atomic<std::uint32_t> itemsDone{0};
-        std::uint32_t size = 0;
     };
 
     void work(std::size_t block, std::uint32_t seen);
-    // Takes the items of the thread's own block, then those left in the others'.
+    // Takes the items of the thread's own block, then those left in the others', and counts
+    // them done.
     void takeItems(std::size_t own);
     // The task is read only once an item is taken: taking it acquires the run that set it.
-    void takeFrom(Block& block);
+    // Returns the number of items taken.
+    std::uint32_t takeFrom(Block& block);
 
     std::vector<Block> blocks_;
     std::atomic<const std::function<void(std::size_t)>*> task_{nullptr};
+    // The items of the task done so far, added once by each thread when it finds no more to
+    // take: the caller waits on this one line, not on one line per thread.
+    alignas(64) std::atomic<std::uint32_t> itemsDone_{0};
     // Raised once per task and once to stop; the workers wait on it.
     alignas(64) std::atomic<std::uint32_t> taskNumber_{0};
     std::atomic<bool> stopping_{false};
