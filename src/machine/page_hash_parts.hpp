@@ -57,6 +57,6 @@ std::uint64_t hashByWords(const Page& page, const LitBlocks& blocks);
 // The same by the bit planes of 64-byte blocks, on machines with the vector instructions it
 // is built for: wideLanesAvailable() says whether this one has them.
 bool wideLanesAvailable();
-std::uint64_t hashByPlanes(const Page& page, const LitBlocks& blocks);
+std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit);
 
 }  // namespace zemrak::page_hash

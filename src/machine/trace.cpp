@@ -48,7 +48,8 @@ using TableEntry = std::array<char, 8>;
 constexpr auto wholeDigits = [] {
     std::array<TableEntry, 2 * tableWholeMax + 1> table{};
     for (int n = -tableWholeMax; n <= tableWholeMax; ++n) {
-        TableEntry& digits = table[static_cast<std::size_t>(n + tableWholeMax)];
+        const int place = n + tableWholeMax;
+        TableEntry& digits = table[static_cast<std::size_t>(place)];
         const int magnitude = n < 0 ? -n : n;
         std::size_t count = 0;
         if (n < 0) {
@@ -74,7 +75,8 @@ inline bool inTable(float value, int whole) {
 }
 
 inline char* writeTableNumber(char* at, int whole) {
-    const TableEntry& digits = wholeDigits[static_cast<std::size_t>(whole + tableWholeMax)];
+    const int place = whole + tableWholeMax;
+    const TableEntry& digits = wholeDigits[static_cast<std::size_t>(place)];
     std::memcpy(at, digits.data(), digits.size());
     return at + static_cast<unsigned char>(digits.back());
 }
