@@ -106,8 +106,9 @@ async function main() {
   const nameOf = ([scene, index]) =>
     (scene === 'floor' || dirs.length === 1 ? scene : `${scene} ${dirs[index]}`);
   const figures = new Map(turns.map((turn) => [nameOf(turn), []]));
-  const browser = await launch();
+  let browser = null;
   try {
+    browser = await launch();
     for (let round = 0; round < rounds; ++round) {
       for (const turn of turns) {
         const [scene, index] = turn;
@@ -133,7 +134,7 @@ async function main() {
       }
     }
   } finally {
-    await browser.close();
+    await browser?.close();
     servers.forEach((server) => server.close());
   }
   const floor = median(figures.get('floor'));
