@@ -3,12 +3,14 @@
 // The processor time of the browser page, all of headless Chromium's processes counted
 // (renderer, GPU process, audio, the browser itself), read from /proc over a stretch of
 // seconds: first the floor, a bare page that puts a 320 x 200 canvas nine times a second,
-// scaled by CSS; then the game's page on the title and in flight, sound on. The three are
-// measured in turn, round after round, in one sitting, and the medians printed with the
-// game's as multiples of the floor. A flight that ends on a hazard is followed by another.
+// scaled by CSS; then the game's page on the title and in flight, sound on. They are measured
+// in turn, round after round, in one sitting, and the medians printed with the game's as
+// multiples of the floor. A flight that ends on a hazard is followed by another. Several
+// builds of the page, named by folders joined with commas, are measured by turns in each
+// round, so that a change is weighed against its base in the same sitting.
 //
-// Usage: node bench/web_cpu.js WEB_DIR [SECONDS] [ROUNDS] (defaults 20 and 3); the browser
-// comes from $CHROMIUM or the PATH; playwright-core as tests/web installs it.
+// Usage: node bench/web_cpu.js WEB_DIR[,WEB_DIR...] [SECONDS] [ROUNDS] (defaults 20 and 3);
+// the browser comes from $CHROMIUM or the PATH; playwright-core as tests/web installs it.
 
 const fs = require('node:fs');
 const path = require('node:path');
@@ -76,32 +78,49 @@ async function measure(seconds, meanwhile) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// The game's page of the folder served at `origin` on the title, once its sound runs, or in
+// flight.
+async function openGame(page, origin, scene) {
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => window.zemrak && window.zemrak.sound().outputStarted &&
+      window.zemrak.state().count > 9, null, { timeout: 20000 });
+  if (scene === 'flight') {
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.zemrak.state().onTitle === 0);
+  }
+}
+
 async function main() {
-  const [webDir, secondsText = '20', roundsText = '3'] = process.argv.slice(2);
+  const [webDirs, secondsText = '20', roundsText = '3'] = process.argv.slice(2);
+  const dirs = webDirs.split(',');
   const seconds = Number(secondsText);
   const rounds = Number(roundsText);
   const floorPage = fs.readFileSync(path.join(__dirname, 'web_cpu_floor.html'));
-  const server = await serve(webDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const figures = { floor: [], title: [], flight: [] };
-  const browser = await launch();
+  const servers = await Promise.all(dirs.map((dir) => serve(dir)));
+  const origins = servers.map((server) => `http://127.0.0.1:${server.address().port}`);
+  // What a round measures, in order: [name, folder's index].
+  const turns = [['floor', 0]];
+  for (const scene of ['title', 'flight']) {
+    dirs.forEach((dir, index) => turns.push([scene, index]));
+  }
+  const nameOf = ([scene, index]) =>
+    (scene === 'floor' || dirs.length === 1 ? scene : `${scene} ${dirs[index]}`);
+  const figures = new Map(turns.map((turn) => [nameOf(turn), []]));
+  let browser = null;
   try {
+    browser = await launch();
     for (let round = 0; round < rounds; ++round) {
-      for (const scene of Object.keys(figures)) {
+      for (const turn of turns) {
+        const [scene, index] = turn;
+        const origin = origins[index];
         const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
-        await page.route(`${origin}/floor.html`, (route) =>
-          route.fulfill({ contentType: 'text/html', body: floorPage }));
         if (scene === 'floor') {
+          await page.route(`${origin}/floor.html`, (route) =>
+            route.fulfill({ contentType: 'text/html', body: floorPage }));
           await page.goto(`${origin}/floor.html`);
           await page.waitForTimeout(1000);
         } else {
-          await page.goto(`${origin}/`);
-          await page.waitForFunction(() => window.zemrak && window.zemrak.sound().outputStarted &&
-              window.zemrak.state().count > 9, null, { timeout: 20000 });
-          if (scene === 'flight') {
-            await page.keyboard.press('Enter');
-            await page.waitForFunction(() => window.zemrak.state().onTitle === 0);
-          }
+          await openGame(page, origin, scene);
         }
         // A flight that ends on a hazard is followed by the next.
         const share = await measure(seconds, async () => {
@@ -109,19 +128,19 @@ async function main() {
             await page.keyboard.press('Enter');
           }
         });
-        figures[scene].push(share);
-        console.log(`round ${round + 1}: ${scene} ${(100 * share).toFixed(1)} % of a core`);
+        figures.get(nameOf(turn)).push(share);
+        console.log(`round ${round + 1}: ${nameOf(turn)} ${(100 * share).toFixed(1)} % of a core`);
         await page.close();
       }
     }
   } finally {
-    await browser.close();
-    server.close();
+    await browser?.close();
+    servers.forEach((server) => server.close());
   }
-  const floor = median(figures.floor);
-  for (const [scene, shares] of Object.entries(figures)) {
-    const ratio = scene === 'floor' ? '' : `, ${(median(shares) / floor).toFixed(2)} x the floor`;
-    console.log(`median ${scene}: ${(100 * median(shares)).toFixed(1)} % of a core${ratio}`);
+  const floor = median(figures.get('floor'));
+  for (const [name, shares] of figures) {
+    const ratio = name === 'floor' ? '' : `, ${(median(shares) / floor).toFixed(2)} x the floor`;
+    console.log(`median ${name}: ${(100 * median(shares)).toFixed(1)} % of a core${ratio}`);
   }
 }
 

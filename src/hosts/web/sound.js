@@ -1,44 +1,37 @@
 'use strict';
 
-// The page's audio output: an audio worklet that plays the blocks of samples the game's
-// synthesiser renders here, so that the synthesiser alone decides what is heard, at the volume
-// the player chose. It starts as soon as the browser lets the page make sound; until then
-// `onWaiting(true)` lets the page ask the player for the click, tap or key that allows it.
-// The samples go to the audio thread a batch of blocks at a time, in few messages, and while
-// the speaker is silent the output rests, woken by the next tone.
+// The page's audio output: buffers of the samples the game's synthesiser renders here, played
+// one after another by the browser's own audio graph, so that the synthesiser alone decides
+// what is heard, at the volume the player chose. It starts as soon as the browser lets the page
+// make sound; until then `onWaiting(true)` lets the page ask the player for the click, tap or
+// key that allows it. The samples go out a batch of blocks at a time, and while the speaker is
+// silent the output rests, woken by the next tone. Buffer sources cost the audio thread far
+// less than a script of ours run for each of its 128-sample steps.
 function createSound(onWaiting) {
-  // Blocks sent to the audio thread in one message: enough that messages are few, few enough
-  // to keep the delay from a tone's start to its sound short (the thread keeps one batch
-  // queued and asks for the next as it starts on it).
+  // Blocks in one buffer: enough that buffers are few, few enough to keep the delay from a
+  // tone's start to its sound short.
   const batchBlocks = 8;
-  // Silent batches rendered before the output rests: by then those queued are silent too.
+  // Buffers scheduled at once: one playing and the next, rendered as the one before ends.
+  const batchesAhead = 2;
+  // Silent batches rendered before the output rests: by then those scheduled are silent too.
   const quietBatchesToRest = 3;
   let quietBatches = 0;
   let resting = false;
   let context = null;
-  let workletLoaded = false;
-  let node = null;
   let gain = null;
   let volume = 1;
   let game = null;  // what open() was given
+  let scheduled = [];  // the buffer sources not yet ended, in the order they play
+  let nextStartS = 0;  // where on the context's clock the next buffer starts
   const counts = { blocks: 0, loudest: 0, gapSamples: 0, messages: 0, rests: 0 };
 
-  // Makes the audio context and loads the worklet; called early, so that both are ready when
-  // the game starts.
+  // Makes the audio context; called early, so that it is ready when the game starts.
   function prepare(sampleRateHz) {
     if (context !== null && context.sampleRate === sampleRateHz) {
       return;
     }
     stop();
     context = new AudioContext({ sampleRate: sampleRateHz, latencyHint: 'playback' });
-    const prepared = context;
-    workletLoaded = false;
-    context.audioWorklet.addModule('sound_worklet.js').then(() => {
-      if (context === prepared) {
-        workletLoaded = true;
-        begin();
-      }
-    });
     context.addEventListener('statechange', () => begin());
   }
 
@@ -48,49 +41,79 @@ function createSound(onWaiting) {
     prepare(sampleRateHz);
     game = { renderBlock, onStart };
     begin();
-    onWaiting(node === null && context.state !== 'running');
+    onWaiting(gain === null && context.state !== 'running');
   }
 
   function begin() {
-    if (node !== null || game === null || !workletLoaded || context.state !== 'running') {
+    if (gain !== null || game === null || context.state !== 'running') {
       return;
     }
     onWaiting(false);
     game.onStart();
-    node = new AudioWorkletNode(context, 'zemrak-speaker', {
-      numberOfInputs: 0, outputChannelCount: [1],
-    });
-    node.port.onmessage = (event) => {
-      if (event.data.gap) {
-        counts.gapSamples += event.data.gap;
+    gain = new GainNode(context, { gain: volume });
+    gain.connect(context.destination);
+    nextStartS = context.currentTime;
+    fill();
+  }
+
+  function fill() {
+    while (scheduled.length < batchesAhead) {
+      scheduleBatch();
+    }
+  }
+
+  function scheduleBatch() {
+    let buffer = null;
+    let samples = null;
+    let silent = true;
+    for (let b = 0; b < batchBlocks; ++b) {
+      const block = game.renderBlock();
+      if (buffer === null) {
+        buffer = context.createBuffer(1, batchBlocks * block.length, context.sampleRate);
+        samples = buffer.getChannelData(0);
       }
-      if (!event.data.want) {
-        return;
+      const offset = b * block.length;
+      for (let j = 0; j < block.length; ++j) {
+        samples[offset + j] = block[j] / 32768;
+        counts.loudest = Math.max(counts.loudest, Math.abs(block[j]));
+        silent = silent && block[j] === 0;
       }
-      let samples = null;
-      let silent = true;
-      for (let b = 0; b < batchBlocks; ++b) {
-        const block = game.renderBlock();
-        samples = samples || new Float32Array(batchBlocks * block.length);
-        const offset = b * block.length;
-        for (let j = 0; j < block.length; ++j) {
-          samples[offset + j] = block[j] / 32768;
-          counts.loudest = Math.max(counts.loudest, Math.abs(block[j]));
-          silent = silent && block[j] === 0;
-        }
-        ++counts.blocks;
-      }
-      ++counts.messages;
-      node.port.postMessage(samples, [samples.buffer]);
-      quietBatches = silent ? quietBatches + 1 : 0;
-      if (quietBatches >= quietBatchesToRest && !resting) {
-        resting = true;
-        ++counts.rests;
-        context.suspend().catch(() => {});
+      ++counts.blocks;
+    }
+    ++counts.messages;
+    // A buffer that comes too late starts now, after a gap.
+    if (nextStartS < context.currentTime) {
+      counts.gapSamples += Math.round((context.currentTime - nextStartS) * context.sampleRate);
+      nextStartS = context.currentTime;
+    }
+    const source = new AudioBufferSourceNode(context, { buffer });
+    source.connect(gain);
+    source.onended = () => {
+      scheduled = scheduled.filter((other) => other !== source);
+      source.disconnect();
+      if (!resting) {
+        fill();
       }
     };
-    gain = new GainNode(context, { gain: volume });
-    node.connect(gain).connect(context.destination);
+    source.start(nextStartS);
+    nextStartS += buffer.duration;
+    scheduled.push(source);
+    quietBatches = silent ? quietBatches + 1 : 0;
+    if (quietBatches >= quietBatchesToRest && !resting) {
+      resting = true;
+      ++counts.rests;
+      context.suspend().catch(() => {});
+    }
+  }
+
+  // Drops the buffers scheduled and not yet ended.
+  function unschedule() {
+    for (const source of scheduled) {
+      source.onended = null;
+      source.stop();
+      source.disconnect();
+    }
+    scheduled = [];
   }
 
   // A click, tap or key: where the browser waited for one, the output may start now.
@@ -101,12 +124,15 @@ function createSound(onWaiting) {
     }
   }
 
-  // A tone has started: a resting output plays again, without the silence it held queued.
+  // A tone has started: a resting output plays again, without the silence it held scheduled.
+  // Its clock stood still while it rested, so the next buffer starts as it resumes.
   function wake() {
     if (resting && context !== null) {
       resting = false;
       quietBatches = 0;
-      node.port.postMessage({ flush: true });
+      unschedule();
+      nextStartS = context.currentTime;
+      fill();
       context.resume().catch(() => {});
     }
   }
@@ -120,10 +146,10 @@ function createSound(onWaiting) {
   }
 
   function stop() {
-    if (node !== null) {
-      node.port.onmessage = null;
-      node.disconnect();
-      node = null;
+    unschedule();
+    if (gain !== null) {
+      gain.disconnect();
+      gain = null;
     }
     resting = false;
     quietBatches = 0;
@@ -136,6 +162,6 @@ function createSound(onWaiting) {
   }
 
   return { prepare, open, allow, wake, stop, setVolume, volume: () => volume,
-    started: () => node !== null,
+    started: () => gain !== null,
     counts: () => ({ ...counts }) };
 }

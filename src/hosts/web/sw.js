@@ -4,7 +4,7 @@
 // while the network answers, and taken from the cache when it does not.
 const cacheName = 'zemrak';
 const files = ['./', 'index.html', 'screen.js', 'keyboard.js', 'touch.js', 'sound.js',
-  'sound_worklet.js', 'watch_link.js', 'session_store.js', 'page.js', 'zemrak.js', 'zemrak.wasm',
+  'watch_link.js', 'session_store.js', 'page.js', 'zemrak.js', 'zemrak.wasm',
   'manifest.webmanifest', 'zemrak.svg'];
 
 self.addEventListener('install', (event) => {
