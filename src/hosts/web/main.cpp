@@ -10,80 +10,93 @@
 #include "hosts/web/page_watch.hpp"
 #include "machine/key_script.hpp"
 
-namespace {
+namespace zemrak {
 
-constexpr double nanosecondsPerMillisecond = 1e6;
-
-// What the page runs: a game, or a recording watched. Either outlives main(), which returns to
-// the browser at once; a new one replaces the one before.
-std::optional<zemrak::PageSession> played;
-std::optional<zemrak::PageWatch> watched;
-long pendingTimeout = 0;
-
-void schedule(std::optional<std::int64_t> wake, std::int64_t now);
-
-// The page's timer calls back here whenever what runs has more to do; between the calls the
+// What the page runs: a game, or a recording watched, one at a time; a new one replaces the
+// one before. The page's timer calls back whenever it has more to do; between the calls the
 // browser is free, and the page's events call in.
-void tick(void*) {
-    pendingTimeout = 0;
-    // The wait is counted from after the call's work.
-    if (played) {
-        const std::optional<std::int64_t> wake = played->tick();
-        schedule(wake, played->now());
-    } else if (watched) {
-        const std::optional<std::int64_t> wake = watched->tick();
-        schedule(wake, watched->now());
+class PageRunner {
+public:
+    void play() {
+        replace();
+        played_.emplace();
+        tick(this);
     }
-}
-
-void schedule(std::optional<std::int64_t> wake, std::int64_t now) {
-    if (pendingTimeout != 0) {
-        emscripten_clear_timeout(pendingTimeout);
-        pendingTimeout = 0;
+    // The recording's text: watched from its start, or refused with the reason
+    // (zemrak_watch_refused) and nothing else changed.
+    void watch(std::string_view text, bool traced) {
+        std::optional<KeyScript> recording;
+        try {
+            recording = parseKeyScript(text);
+        } catch (const ScriptError& error) {
+            zemrak_watch_refused(static_cast<int>(error.line()), error.reason().c_str());
+            return;
+        }
+        replace();
+        watched_.emplace(std::move(*recording), traced);
+        tick(this);
     }
-    if (wake) {
-        const double waitMs = static_cast<double>(*wake - now) / nanosecondsPerMillisecond;
-        pendingTimeout = emscripten_set_timeout(tick, waitMs > 0 ? waitMs : 0, nullptr);
+    void command(int command) {
+        if (watched_) {
+            watched_->command(static_cast<PageWatch::Command>(command));
+            tick(this);
+        }
     }
-}
 
-void replace() {
-    schedule(std::nullopt, 0);
-    played.reset();
-    watched.reset();
-}
+private:
+    static constexpr double nanosecondsPerMillisecond = 1e6;
 
-}  // namespace
+    static void tick(void* runner) {
+        auto& page = *static_cast<PageRunner*>(runner);
+        page.pendingTimeout_ = 0;
+        // The wait is counted from after the call's work.
+        if (page.played_) {
+            const std::optional<std::int64_t> wake = page.played_->tick();
+            page.schedule(wake, page.played_->now());
+        } else if (page.watched_) {
+            const std::optional<std::int64_t> wake = page.watched_->tick();
+            page.schedule(wake, page.watched_->now());
+        }
+    }
+
+    void schedule(std::optional<std::int64_t> wake, std::int64_t now) {
+        if (pendingTimeout_ != 0) {
+            emscripten_clear_timeout(pendingTimeout_);
+            pendingTimeout_ = 0;
+        }
+        if (wake) {
+            const double waitMs = static_cast<double>(*wake - now) / nanosecondsPerMillisecond;
+            pendingTimeout_ = emscripten_set_timeout(tick, waitMs > 0 ? waitMs : 0, this);
+        }
+    }
+
+    void replace() {
+        schedule(std::nullopt, 0);
+        played_.reset();
+        watched_.reset();
+    }
+
+    std::optional<PageSession> played_;
+    std::optional<PageWatch> watched_;
+    long pendingTimeout_ = 0;
+};
+
+}  // namespace zemrak
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void zemrak_play() {
-    replace();
-    played.emplace();
-    tick(nullptr);
+EMSCRIPTEN_KEEPALIVE void zemrak_play(zemrak::PageRunner* runner) {
+    runner->play();
 }
 
-// The recording's text, `length` bytes: watched from its start, or refused with the reason
-// (zemrak_watch_refused) and nothing else changed.
-EMSCRIPTEN_KEEPALIVE void zemrak_watch(const char* text, int length, int traced) {
-    std::optional<zemrak::KeyScript> recording;
-    try {
-        recording =
-            zemrak::parseKeyScript(std::string_view(text, static_cast<std::size_t>(length)));
-    } catch (const zemrak::ScriptError& error) {
-        zemrak_watch_refused(static_cast<int>(error.line()), error.reason().c_str());
-        return;
-    }
-    replace();
-    watched.emplace(std::move(*recording), traced != 0);
-    tick(nullptr);
+// The recording's text, `length` bytes.
+EMSCRIPTEN_KEEPALIVE void zemrak_watch(zemrak::PageRunner* runner, const char* text, int length,
+                                       int traced) {
+    runner->watch(std::string_view(text, static_cast<std::size_t>(length)), traced != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void zemrak_watch_command(int command) {
-    if (watched) {
-        watched->command(static_cast<zemrak::PageWatch::Command>(command));
-        tick(nullptr);
-    }
+EMSCRIPTEN_KEEPALIVE void zemrak_watch_command(zemrak::PageRunner* runner, int command) {
+    runner->command(command);
 }
 
 EMSCRIPTEN_KEEPALIVE void zemrak_start_watch_sound(zemrak::PageWatch* watch) {
@@ -97,5 +110,7 @@ EMSCRIPTEN_KEEPALIVE const std::int16_t* zemrak_render_watch_sound(zemrak::PageW
 }  // extern "C"
 
 int main() {
-    zemrak_page_ready();
+    // The runner outlives main(), which returns to the browser at once.
+    static zemrak::PageRunner runner;
+    zemrak_page_ready(&runner);
 }

@@ -11,6 +11,7 @@ const zemrakPage = (() => {
   const wantsTrace = search.has('trace');
   const largestCanvas = 8192;
   const element = (id) => document.getElementById(id);
+  let runner = 0; // what runs a game or a watched recording, once the module is ready
   let host = 0;   // the game played, while one is
   let watch = 0;  // the recording watched, while one is
   let fitSlot = 0;
@@ -239,7 +240,7 @@ const zemrakPage = (() => {
     game.gesture();
     if (event.key in watchKeys && !event.ctrlKey && !event.altKey && !event.metaKey) {
       event.preventDefault();
-      Module._zemrak_watch_command(watchKeys[event.key]);
+      watchCommand(watchKeys[event.key]);
     } else if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
       event.preventDefault();
       toggleFullscreen();
@@ -249,15 +250,22 @@ const zemrakPage = (() => {
     button.addEventListener('click', () => {
       game.gesture();
       if (watch !== 0) {
-        Module._zemrak_watch_command(Number(button.dataset.command));
+        watchCommand(Number(button.dataset.command));
       }
       button.blur();
     });
   });
   element('from-start').addEventListener('click', () => {
     game.gesture();
-    Module._zemrak_watch_command(3);
+    watchCommand(3);
   });
+
+  // A key or button of the watch, once the module can take it.
+  function watchCommand(command) {
+    if (runner !== 0) {
+      Module._zemrak_watch_command(runner, command);
+    }
+  }
 
   // Why the recording last asked for was refused, while the game reads it.
   let pendingRefusal = null;
@@ -271,7 +279,7 @@ const zemrakPage = (() => {
     const before = recording.lines;
     recording.lines = text.split('\n').filter((line, i, all) => i < all.length - 1 || line);
     pendingRefusal = null;
-    Module._zemrak_watch(slot, bytes.length, wantsTrace ? 1 : 0);
+    Module._zemrak_watch(runner, slot, bytes.length, wantsTrace ? 1 : 0);
     Module._free(slot);
     if (pendingRefusal !== null) {
       recording.lines = before;
@@ -446,9 +454,10 @@ const zemrakPage = (() => {
   window.addEventListener('hashchange', watchAddress);
 
   return {
-    async ready() {
+    async ready(moduleRunner) {
+      runner = moduleRunner;
       if (!await watchAddress()) {
-        Module._zemrak_play();
+        Module._zemrak_play(runner);
       }
     },
     attach(gameHost, paletteRgb, sampleRateHz, soundBlockSamples) {

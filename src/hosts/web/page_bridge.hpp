@@ -3,6 +3,7 @@
 #include <cstdint>
 
 namespace zemrak {
+class PageRunner;
 class PageWatch;
 class WebHost;
 }  // namespace zemrak
@@ -39,8 +40,9 @@ void zemrak_recording_line(const char* line, int length);
 void zemrak_trace_line(const char* line, int length);
 // Whether the page keeps the trace (it asked for one in its address): 1 or 0.
 int zemrak_page_wants_trace();
-// The module is ready: the page now asks for a game or for a recording to be watched.
-void zemrak_page_ready();
+// The module is ready: the page now asks this runner for a game or for a recording to be
+// watched.
+void zemrak_page_ready(zemrak::PageRunner* runner);
 // A recording the page asked to watch cannot be read: the line, 0 for none, and why.
 void zemrak_watch_refused(int line, const char* reason);
 // The program has ended.

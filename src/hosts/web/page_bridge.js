@@ -17,8 +17,8 @@ mergeInto(LibraryManager.library, {
   zemrak_wake_sound: function () {
     zemrakPage.wakeSound();
   },
-  zemrak_page_ready: function () {
-    zemrakPage.ready();
+  zemrak_page_ready: function (runner) {
+    zemrakPage.ready(runner);
   },
   zemrak_watch_refused: function (line, reason) {
     zemrakPage.watchRefused(line, UTF8ToString(reason));
