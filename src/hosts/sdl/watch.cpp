@@ -24,14 +24,6 @@ namespace {
 constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
 // The progress line moves on this often while nothing else happens.
 constexpr std::int64_t progressRefreshNanoseconds = 100 * nanosecondsPerMillisecond;
-constexpr TimeUnits seekUnits = 10 * timerInputHz * unitsPerTick / timerDivisor;  // 10 s
-// A tone this far behind the watch's time was passed over rather than played late.
-constexpr TimeUnits staleUnits = 2 * unitsPerTick;
-// While the recording's end is not known yet, it is looked for between events in slices this
-// long, and the events are waited for this long at most: a few milliseconds each, so that the
-// watch answers at once and a long recording is known in seconds.
-constexpr long long lookAheadFrames = 2000;
-constexpr std::int64_t lookAheadPauseNanoseconds = 2 * nanosecondsPerMillisecond;
 
 std::vector<std::string> endMessage(const RecordingEnd& end) {
     std::vector<std::string> lines;
@@ -124,7 +116,7 @@ private:
     // The tone at its time on the real clock, as long as the watch speed makes it. A tone
     // passed over, by a seek or while paused, stays silent.
     void sound(const ToneStart& tone, TimeUnits position) {
-        if (audio_ == nullptr || clock_.paused() || tone.start + staleUnits < position) {
+        if (audio_ == nullptr || clock_.paused() || tone.start + staleToneUnits < position) {
             return;
         }
         ToneStart heard = tone;
@@ -187,11 +179,11 @@ private:
                 }
                 return;
             case SDLK_LEFT:
-                seek(position - seekUnits, now);
+                seek(position - watchSeekUnits, now);
                 return;
             case SDLK_RIGHT:
                 if (!ended_) {
-                    seek(position + seekUnits, now);
+                    seek(position + watchSeekUnits, now);
                 }
                 return;
             case SDLK_HOME:

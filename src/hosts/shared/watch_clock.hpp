@@ -8,6 +8,15 @@
 
 namespace zemrak {
 
+// What a watch does the same in the window and in the page: Left and Right seek this far, a
+// tone this far behind the watch's time is passed over rather than played late, and while the
+// recording's end is not known yet it is looked for in slices of this many frames, a few
+// milliseconds each, with this pause for the events between.
+inline constexpr TimeUnits watchSeekUnits = 10 * timerInputHz * unitsPerTick / timerDivisor;
+inline constexpr TimeUnits staleToneUnits = 2 * unitsPerTick;
+inline constexpr long long lookAheadFrames = 2000;
+inline constexpr std::int64_t lookAheadPauseNanoseconds = 2'000'000;
+
 // The time of a recording being watched, on the real clock: it runs at the speed chosen and
 // stands still while paused. Real times are nanoseconds, as the host's clock gives them.
 class WatchClock {

@@ -17,13 +17,6 @@ namespace {
 constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
 // The progress line moves on this often while the watch plays.
 constexpr std::int64_t progressRefreshNanoseconds = 250 * nanosecondsPerMillisecond;
-constexpr TimeUnits seekUnits = 10 * timerInputHz * unitsPerTick / timerDivisor;  // 10 s
-// A tone this far behind the watch's time was passed over rather than played late.
-constexpr TimeUnits staleUnits = 2 * unitsPerTick;
-// While the recording's end is not known yet, it is looked for in slices this long, a few
-// milliseconds each, with the page free in between.
-constexpr long long lookAheadFrames = 2000;
-constexpr std::int64_t lookAheadPauseNanoseconds = 2 * nanosecondsPerMillisecond;
 
 double secondsOf(TimeUnits units) {
     return static_cast<double>(units) * timerDivisor /
@@ -136,7 +129,7 @@ std::optional<TimeUnits> PageWatch::nextEvent() const {
 // The tone at its time on the real clock, as long as the watch speed makes it. A tone passed
 // over, by a seek or while paused, stays silent.
 void PageWatch::sound(const ToneStart& tone, TimeUnits position) {
-    if (!sound_ || clock_.paused() || tone.start + staleUnits < position) {
+    if (!sound_ || clock_.paused() || tone.start + staleToneUnits < position) {
         return;
     }
     ToneStart heard = tone;
@@ -158,11 +151,11 @@ void PageWatch::command(Command command) {
             }
             break;
         case Command::back:
-            seek(position - seekUnits, time);
+            seek(position - watchSeekUnits, time);
             break;
         case Command::on:
             if (!ended_) {
-                seek(position + seekUnits, time);
+                seek(position + watchSeekUnits, time);
             }
             break;
         case Command::home:

@@ -9,7 +9,6 @@ from . import spaces, vector
 class Env:
     metadata = {}
     render_mode = None
-    spec = None
     _np_random = None
 
     def reset(self, *, seed=None, options=None):
