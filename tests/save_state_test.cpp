@@ -169,6 +169,14 @@ constexpr std::size_t floatAt(int index) {
     return stateAt + 4 * static_cast<std::size_t>(index);
 }
 
+// The first page's list of what was drawn on it, counted back from the checksum past both
+// pages and the second page's list.
+constexpr std::size_t drawnListBytes =
+    3 + Display::Drawn::areaCapacity * 8 + Display::Drawn::pixelCapacity * 2;
+std::size_t firstPageListAt(const std::vector<std::uint8_t>& state) {
+    return state.size() - 4 - 2 * (drawnListBytes + 64000);
+}
+
 void putFloat(std::vector<std::uint8_t>& state, std::size_t at, float value) {
     std::memcpy(&state[at], &value, sizeof value);
 }
@@ -281,6 +289,17 @@ INSTANTIATE_TEST_SUITE_P(
                        resealed(s);
                    },
                    "where nothing was drawn"},
+        Corruption{"AreaAboveTheFirstRow",
+                   [](auto& s) {
+                       // One area, its offset 2^32 - 1600: five rows above the page, or
+                       // -1600 if the offset were taken as a signed number.
+                       const std::size_t list = firstPageListAt(s);
+                       s[list] = 1;
+                       const std::uint8_t area[8] = {0xC0, 0xF9, 0xFF, 0xFF, 1, 0, 1, 0};
+                       std::memcpy(&s[list + 3], area, sizeof area);
+                       resealed(s);
+                   },
+                   "lies off the page"},
         Corruption{"ColourSixteenOnThePage",
                    [](auto& s) {
                        s[s.size() - 4 - 100] = 16;

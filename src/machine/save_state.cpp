@@ -238,12 +238,15 @@ Drawn readDrawn(Reader& in) {
     }
     drawn.overflowed = overflowed == 1;
     for (int i = 0; i < Drawn::areaCapacity; ++i) {
-        PageArea area{static_cast<int>(in.u32()), static_cast<int>(in.u16()),
+        // The offset is checked as read: above 2^31 it would turn negative as an int and
+        // pass every test of lying on the page.
+        const std::uint32_t offset = in.u32();
+        PageArea area{static_cast<int>(offset), static_cast<int>(in.u16()),
                       static_cast<int>(in.u16())};
         if (i < drawn.areaCount) {
             const bool onPage =
-                area.offset < pageBytes && area.width >= 1 && area.rows >= 1 &&
-                area.offset % screenWidthPx + area.width <= screenWidthPx &&
+                offset < static_cast<std::uint32_t>(pageBytes) && area.width >= 1 &&
+                area.rows >= 1 && area.offset % screenWidthPx + area.width <= screenWidthPx &&
                 area.offset + (area.rows - 1) * screenWidthPx + area.width <= pageBytes;
             if (!onPage) {
                 refuse("an area drawn on lies off the page");
