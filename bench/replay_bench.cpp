@@ -3,44 +3,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <optional>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "machine/key_script.hpp"
 #include "machine/machine.hpp"
 #include "machine/trace.hpp"
 #include "platform/clock.hpp"
+#include "random_script.hpp"
 
 namespace zemrak::bench {
 namespace {
 
-constexpr long long scriptFrames = 2'000'000;
 constexpr long long noon = 12LL * 360000;
-
-// Keys in about a third of the frames, mostly arrows, so that play passes through every phase
-// but the ending: flights start, crash and return to the title over and over.
-const KeyScript& randomScript() {
-    static const KeyScript script = [] {
-        KeyScript keys;
-        std::mt19937_64 random(2024);
-        constexpr std::array<Keystroke, 6> choices{
-            Keystroke::extended(keys::right),  Keystroke::extended(keys::left),
-            Keystroke::extended(keys::up),     Keystroke::extended(keys::down),
-            Keystroke::character(keys::enter), Keystroke::character(keys::space)};
-        std::uniform_int_distribution<std::size_t> pick(0, 2 * choices.size());
-        for (long long frame = 1; frame <= scriptFrames; ++frame) {
-            const std::size_t choice = pick(random);
-            if (choice < choices.size()) {
-                keys.append(frame, choices[choice]);
-            }
-        }
-        return keys;
-    }();
-    return script;
-}
 
 template <bool withTrace>
 void replay(benchmark::State& state) {
