@@ -27,7 +27,8 @@ constexpr unsigned lowBitsAtStart = offsetBasis & 15;
 constexpr int planes = 4;
 constexpr int batchBlocks = 8;
 constexpr int paddedBlocks = pageBlocks + batchBlocks;
-constexpr int chunkBlocks = 64;
+constexpr int batchWords = batchBlocks * blockWords;
+constexpr int paddedWords = pageWords + batchWords;
 constexpr std::size_t prefetchBlocks = 8;
 constexpr std::uint64_t rowBlocksOfEightRows = 0x1F1F1F1F1F1F1F1FULL;
 static_assert(rowBlocks == 5 && screenHeightPx % 8 == 0);
@@ -89,8 +90,9 @@ void store(void* at, const auto& vector) {
 std::uint64_t bytesWith(Bytes bytes, char bits) {
     return __builtin_ia32_ptestmb512(bytes, Bytes{} + bits, ~0ULL);
 }
-std::uint8_t signsOf(Words words) {
-    return __builtin_ia32_cvtq2mask512(words);
+// Bit w of the result is whether word w is other than 0.
+std::uint8_t wordsWithBits(Words words) {
+    return __builtin_ia32_ptestmq512(words, words, 0xFF);
 }
 Words compressed(Words words, std::uint8_t kept) {
     return __builtin_ia32_compressdi512_mask(words, Words{}, kept);
@@ -107,29 +109,42 @@ Bytes units() {
     return units;
 }
 
-// Word t of the result is plane t of the block: bit j is bit t of byte j. The same affine
-// map, by the matrix whose row 7 - k is byte k of word w, takes bit t of each of its bytes.
-Bytes planesOfBytes(Bytes block) {
+// Words 0 to 3 of the result are planes 0 to 3 of `first`, words 4 to 7 those of `second`
+// (bit j of plane t is bit t of byte j). The affine map by the matrix whose row 7 - k is byte
+// k of word w takes bit t of each of its bytes into byte t of word w; the planes' bytes are
+// then gathered from the words.
+Bytes transposedWords(Bytes block) {
     const Bytes rows = __builtin_shufflevector(
         block, block, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 23, 22, 21, 20, 19, 18,
         17, 16, 31, 30, 29, 28, 27, 26, 25, 24, 39, 38, 37, 36, 35, 34, 33, 32, 47, 46, 45, 44, 43,
         42, 41, 40, 55, 54, 53, 52, 51, 50, 49, 48, 63, 62, 61, 60, 59, 58, 57, 56);
-    const Bytes bitsOfWords = __builtin_ia32_vgf2p8affineqb_v64qi(units(), rows, 0);
-    return __builtin_shufflevector(
-        bitsOfWords, bitsOfWords, 0, 8, 16, 24, 32, 40, 48, 56, 1, 9, 17, 25, 33, 41, 49, 57, 2, 10,
-        18, 26, 34, 42, 50, 58, 3, 11, 19, 27, 35, 43, 51, 59, 4, 12, 20, 28, 36, 44, 52, 60, 5, 13,
-        21, 29, 37, 45, 53, 61, 6, 14, 22, 30, 38, 46, 54, 62, 7, 15, 23, 31, 39, 47, 55, 63);
+    return __builtin_ia32_vgf2p8affineqb_v64qi(units(), rows, 0);
+}
+Words recordsOfBlocks(Bytes first, Bytes second) {
+    const Bytes a = transposedWords(first);
+    const Bytes b = transposedWords(second);
+    return reinterpret_cast<Words>(__builtin_shufflevector(
+        a, b, 0, 8, 16, 24, 32, 40, 48, 56, 1, 9, 17, 25, 33, 41, 49, 57, 2, 10, 18, 26, 34, 42, 50,
+        58, 3, 11, 19, 27, 35, 43, 51, 59, 64, 72, 80, 88, 96, 104, 112, 120, 65, 73, 81, 89, 97,
+        105, 113, 121, 66, 74, 82, 90, 98, 106, 114, 122, 67, 75, 83, 91, 99, 107, 115, 123));
 }
 
-// Byte 8w + i of the result has bit t of byte w of plane t for each t, where `planes` holds
-// planes 0 to 3 as its first four words: the planes turned back into bytes. An affine map of
-// each byte i (the unit 1 << i) by the 8 x 8 bit matrix of its word, whose row 7 - t is
-// byte w of plane t, takes that bit of each row.
-Bytes bytesOfPlanes(Bytes planes) {
-    const Bytes rows = __builtin_shufflevector(
-        planes, Bytes{}, 64, 64, 64, 64, 24, 16, 8, 0, 64, 64, 64, 64, 25, 17, 9, 1, 64, 64, 64, 64,
-        26, 18, 10, 2, 64, 64, 64, 64, 27, 19, 11, 3, 64, 64, 64, 64, 28, 20, 12, 4, 64, 64, 64, 64,
-        29, 21, 13, 5, 64, 64, 64, 64, 30, 22, 14, 6, 64, 64, 64, 64, 31, 23, 15, 7);
+// Byte 8w + i of the result has bit t of byte w of plane t for each t, where `records` holds
+// planes 0 to 3 of a block as words 0 to 3 (`half` 0) or 4 to 7 (`half` 1): the planes turned
+// back into bytes. An affine map of each byte i (the unit 1 << i) by the 8 x 8 bit matrix of
+// its word, whose row 7 - t is byte w of plane t, takes that bit of each row.
+Bytes bytesOfPlanes(Bytes records, std::size_t half) {
+    const Bytes rows =
+        half == 0 ? __builtin_shufflevector(records, Bytes{}, 64, 64, 64, 64, 24, 16, 8, 0, 64, 64,
+                                            64, 64, 25, 17, 9, 1, 64, 64, 64, 64, 26, 18, 10, 2, 64,
+                                            64, 64, 64, 27, 19, 11, 3, 64, 64, 64, 64, 28, 20, 12,
+                                            4, 64, 64, 64, 64, 29, 21, 13, 5, 64, 64, 64, 64, 30,
+                                            22, 14, 6, 64, 64, 64, 64, 31, 23, 15, 7)
+                  : __builtin_shufflevector(records, Bytes{}, 64, 64, 64, 64, 56, 48, 40, 32, 64,
+                                            64, 64, 64, 57, 49, 41, 33, 64, 64, 64, 64, 58, 50, 42,
+                                            34, 64, 64, 64, 64, 59, 51, 43, 35, 64, 64, 64, 64, 60,
+                                            52, 44, 36, 64, 64, 64, 64, 61, 53, 45, 37, 64, 64, 64,
+                                            64, 62, 54, 46, 38, 64, 64, 64, 64, 63, 55, 47, 39);
     return __builtin_ia32_vgf2p8affineqb_v64qi(units(), rows, 0);
 }
 
@@ -223,114 +238,87 @@ Words carriedInto(int plane, const std::array<Words, planes>& m) {
 std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
     alignas(64) std::array<std::uint16_t, paddedBlocks + 32> blocks;
     const int count = listBlocks(lit, blocks.data());
-    const int batches = (count + batchBlocks - 1) / batchBlocks;
     const std::uint8_t* bytes = page.data();
 
-    // The planes of each block side by side, then each plane of 8 blocks side by side; there
-    // they become prefixXor(B_t ^ (G_t << 1)), then M_t.
-    alignas(64) std::array<std::array<std::uint64_t, planes>, paddedBlocks + 1> blockPlanes;
-    // Which words of each block are lit, and how many lit words come before it.
-    std::array<std::uint8_t, paddedBlocks> litWords;
-    std::array<std::uint16_t, paddedBlocks + 1> wordsBefore;
-    wordsBefore[0] = 0;
+    // The lit words of the listed blocks side by side, in page order, with their numbers on the
+    // page: eight zero bytes leave the chain's four bits as they were, so the chain through
+    // these words alone meets each of them as the chain through the page does.
+    alignas(64) std::array<std::uint64_t, paddedWords> words;
+    alignas(64) std::array<std::uint64_t, paddedWords> weights;
+    WrappingWords inBlock;
+    std::memcpy(&inBlock, weightsInBlock.data(), sizeof inBlock);
+    int litCount = 0;
     const std::size_t lastListed = static_cast<std::size_t>(count) - 1;
-    Bytes highBits{};
+    Words highBits{};
     for (int i = 0; i < count; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
         // The listed blocks are spread over the page, where no prefetcher would guess them.
         __builtin_prefetch(bytes + blocks[std::min(at + prefetchBlocks, lastListed)] * blockBytes);
-        const Bytes block = loadBytes(bytes + blocks[at] * blockBytes);
-        highBits |= block;
-        const Bytes four = planesOfBytes(block);
-        std::memcpy(&blockPlanes[at], &four, sizeof blockPlanes[0]);
-        litWords[at] = signsOf(reinterpret_cast<Words>(block) != 0);
-        wordsBefore[at + 1] =
-            static_cast<std::uint16_t>(wordsBefore[at] + std::popcount(litWords[at]));
+        const int block = blocks[at];
+        const Words contents = loadWords(bytes + block * blockBytes);
+        highBits |= contents;
+        const std::uint8_t litWords = wordsWithBits(contents);
+        const std::size_t next = static_cast<std::size_t>(litCount);
+        store(&words[next], compressed(contents, litWords));
+        const WrappingWords weighted = inBlock * static_cast<unsigned long long>(
+                                                     blockWeights[static_cast<std::size_t>(block)]);
+        store(&weights[next], compressed(reinterpret_cast<Words>(weighted), litWords));
+        litCount += std::popcount(litWords);
     }
-    if (bytesWith(highBits, static_cast<char>(0xF0)) != 0) {
+    if (bytesWith(reinterpret_cast<Bytes>(highBits), static_cast<char>(0xF0)) != 0) {
         return fnv1a64(page);
     }
-    // The last eight may end past the listed blocks, and each block's record is read with the
-    // next: what those give is never used, as a lane takes only from the lanes before it, but
-    // they are read, so they hold blank blocks.
-    std::fill(blockPlanes.begin() + count, blockPlanes.begin() + batches * batchBlocks + 1,
-              std::array<std::uint64_t, planes>{});
-    alignas(64) std::array<std::array<std::uint64_t, paddedBlocks>, planes> plane;
-    for (int batch = 0; batch < batches; ++batch) {
-        const std::size_t at = static_cast<std::size_t>(batch) * batchBlocks;
-        const std::array<Words, planes> b =
-            planesOfRecords(loadWords(&blockPlanes[at]), loadWords(&blockPlanes[at + 2]),
-                            loadWords(&blockPlanes[at + 4]), loadWords(&blockPlanes[at + 6]));
-        for (std::size_t t = 0; t < planes; ++t) {
-            store(&plane[t][at], b[t]);
-        }
+    // The last batch ends in blank words, which change neither the chain nor the sum.
+    const int batches = (litCount + batchWords - 1) / batchWords;
+    for (int at = litCount; at < batches * batchWords; at += blockWords) {
+        store(&words[static_cast<std::size_t>(at)], Words{});
+        store(&weights[static_cast<std::size_t>(at)], Words{});
     }
 
-    // Plane by plane, eight blocks at a time: bit t at each block's start is bit t at the
-    // start of the eight and the flips of the blocks before it among them.
+    // Eight blocks of lit words at a time, bit t at each one's start carried from the eight
+    // before; each block's terms d_j made while its M_t are at hand.
+    std::array<Words, planes> atStart;
     for (int t = 0; t < planes; ++t) {
-        Words atStart = Words{} - (lowBitsAtStart >> t & 1);
-        for (int batch = 0; batch < batches; ++batch) {
-            std::array<Words, planes> m;
-            const std::size_t at = static_cast<std::size_t>(batch) * batchBlocks;
-            for (int below = 0; below < t; ++below) {
-                m[below] = loadWords(&plane[below][at]);
-            }
-            const Words carried = carriedInto(t, m);
-            const Words sums = prefixXor(loadWords(&plane[t][at]) ^ (carried << 1));
-            const Words flipsUpTo = lanePrefixXor((sums ^ carried) >> 63);
-            store(&plane[t][at], sums ^ laterLane(flipsUpTo, 1) ^ atStart);
-            atStart ^= __builtin_shufflevector(flipsUpTo, flipsUpTo, 7, 7, 7, 7, 7, 7, 7, 7);
-        }
+        atStart[static_cast<std::size_t>(t)] = Words{} - (lowBitsAtStart >> t & 1);
     }
-    // And the four M_t of each block side by side again, for turning them back into bytes.
     for (int batch = 0; batch < batches; ++batch) {
-        const std::size_t at = static_cast<std::size_t>(batch) * batchBlocks;
-        const std::array<Words, planes> records =
-            recordsOfPlanes(loadWords(&plane[0][at]), loadWords(&plane[1][at]),
-                            loadWords(&plane[2][at]), loadWords(&plane[3][at]));
-        for (std::size_t pair = 0; pair < planes; ++pair) {
-            store(&blockPlanes[at + 2 * pair], records[pair]);
+        const std::size_t first = static_cast<std::size_t>(batch) * batchWords;
+        std::array<Bytes, batchBlocks> b;
+        for (std::size_t i = 0; i < batchBlocks; ++i) {
+            b[i] = loadBytes(&words[first + i * blockWords]);
+        }
+        const std::array<Words, planes> planesOfBatch =
+            planesOfRecords(recordsOfBlocks(b[0], b[1]), recordsOfBlocks(b[2], b[3]),
+                            recordsOfBlocks(b[4], b[5]), recordsOfBlocks(b[6], b[7]));
+        std::array<Words, planes> m;
+        for (std::size_t t = 0; t < planes; ++t) {
+            const Words carried = carriedInto(static_cast<int>(t), m);
+            const Words sums = prefixXor(planesOfBatch[t] ^ (carried << 1));
+            const Words flipsUpTo = lanePrefixXor((sums ^ carried) >> 63);
+            m[t] = sums ^ laterLane(flipsUpTo, 1) ^ atStart[t];
+            atStart[t] ^= __builtin_shufflevector(flipsUpTo, flipsUpTo, 7, 7, 7, 7, 7, 7, 7, 7);
+        }
+        const std::array<Words, planes> records = recordsOfPlanes(m[0], m[1], m[2], m[3]);
+#pragma GCC unroll 8
+        for (std::size_t i = 0; i < batchBlocks; ++i) {
+            const Bytes mixed = bytesOfPlanes(reinterpret_cast<Bytes>(records[i / 2]), i % 2);
+            store(&words[first + i * blockWords], mixed - (mixed ^ b[i]));
         }
     }
 
-    // The terms d_j of the lit words with their words' weights, a chunk of blocks at a time,
-    // then summed eight words to a vector.
+    // The terms d_j of the words, each with its weight, summed eight words to a vector.
     WrappingWords total{};
-    alignas(64) std::array<std::uint64_t, chunkBlocks * blockWords + blockWords> terms;
-    alignas(64) std::array<std::uint64_t, chunkBlocks * blockWords + blockWords> weights;
-    for (int first = 0; first < count; first += chunkBlocks) {
-        const int last = std::min(count, first + chunkBlocks);
-        Words inBlock;
-        std::memcpy(&inBlock, weightsInBlock.data(), sizeof inBlock);
-        for (int i = first; i < last; ++i) {
-            const std::size_t at = static_cast<std::size_t>(i);
-            const std::size_t block = blocks[at];
-            const Bytes b = loadBytes(bytes + block * blockBytes);
-            const Bytes m = bytesOfPlanes(loadBytes(&blockPlanes[at]));
-            const Words d = reinterpret_cast<Words>(m - (m ^ b));
-            const std::size_t word = wordsBefore[at] - wordsBefore[static_cast<std::size_t>(first)];
-            store(&terms[word], compressed(d, litWords[at]));
-            const WrappingWords weighted = reinterpret_cast<WrappingWords>(inBlock) *
-                                           static_cast<unsigned long long>(blockWeights[block]);
-            store(&weights[word], compressed(reinterpret_cast<Words>(weighted), litWords[at]));
-        }
-        const int words = wordsBefore[static_cast<std::size_t>(last)] -
-                          wordsBefore[static_cast<std::size_t>(first)];
-        store(&terms[static_cast<std::size_t>(words)], Words{});
-        store(&weights[static_cast<std::size_t>(words)], Words{});
-        for (int at = 0; at < words; at += blockWords) {
-            const Words d = loadWords(&terms[static_cast<std::size_t>(at)]);
-            WrappingWords sum{};
+    for (int at = 0; at < batches * batchWords; at += blockWords) {
+        const Words d = loadWords(&words[static_cast<std::size_t>(at)]);
+        WrappingWords sum{};
 #pragma GCC unroll 8
-            for (int j = 0; j < wordBytes; ++j) {
-                const Words dj = (d << (56 - 8 * j)) >> 56;
-                sum += reinterpret_cast<WrappingWords>(dj) *
-                       static_cast<unsigned long long>(bytePowers[static_cast<std::size_t>(j)]);
-            }
-            total += sum * reinterpret_cast<WrappingWords>(
-                               loadWords(&weights[static_cast<std::size_t>(at)]));
+        for (int j = 0; j < wordBytes; ++j) {
+            const Words dj = (d << (56 - 8 * j)) >> 56;
+            sum += reinterpret_cast<WrappingWords>(dj) *
+                   static_cast<unsigned long long>(bytePowers[static_cast<std::size_t>(j)]);
         }
+        total += sum *
+                 reinterpret_cast<WrappingWords>(loadWords(&weights[static_cast<std::size_t>(at)]));
     }
     std::uint64_t hash = blankPageHash;
     for (int lane = 0; lane < blockWords; ++lane) {
