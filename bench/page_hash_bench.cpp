@@ -65,8 +65,8 @@ void hashPages(benchmark::State& state, Hash hash) {
     // How much of a page the display's lists leave to read, on average.
     double blocks = 0;
     for (const ShownPage& shown : pages) {
-        for (const std::uint8_t row : page_hash::litBlocks(shown.lit())) {
-            blocks += std::popcount(row);
+        for (const std::uint64_t bits : page_hash::litBlocks(shown.lit())) {
+            blocks += std::popcount(bits);
         }
     }
     state.counters["litBlocks"] = blocks / static_cast<double>(pages.size());

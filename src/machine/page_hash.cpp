@@ -38,24 +38,58 @@ constexpr std::array<std::uint64_t, wordBytes> mixedWeights = [] {
     }
     return weights;
 }();
-// The blocks of the rows `top` to `top + rows - 1` from column `left` to `right - 1`.
-void markBlocks(LitBlocks& blocks, int top, int rows, int left, int right) {
-    const auto first = static_cast<unsigned>(left / blockBytes);
-    const auto last = static_cast<unsigned>((right - 1) / blockBytes);
-    const auto columns = static_cast<std::uint8_t>((2U << last) - (1U << first));
-    for (int row = top; row < top + rows; ++row) {
-        blocks[static_cast<std::size_t>(row)] |= columns;
+// The blocks of an area are a run of up to a row's blocks, again a row further on in each of its
+// rows: for each run length and each place of the page's blocks modulo a row, the bits of one
+// word of LitBlocks that lie in such runs.
+constexpr std::array<std::array<std::uint64_t, rowBlocks>, rowBlocks> runsOfBlocks = [] {
+    std::array<std::array<std::uint64_t, rowBlocks>, rowBlocks> runs{};
+    for (int length = 1; length <= rowBlocks; ++length) {
+        for (int phase = 0; phase < rowBlocks; ++phase) {
+            std::uint64_t bits = 0;
+            for (int bit = 0; bit < 64; ++bit) {
+                if ((bit + phase) % rowBlocks < length) {
+                    bits |= 1ULL << bit;
+                }
+            }
+            runs[static_cast<std::size_t>(length - 1)][static_cast<std::size_t>(phase)] = bits;
+        }
     }
+    return runs;
+}();
+
+// Bits `low` to `high` of a word, both included.
+constexpr std::uint64_t bitsFromTo(int low, int high) {
+    return (~0ULL << low) & (~0ULL >> (63 - high));
+}
+
+// The blocks of the area whose first block is `first`, `length` blocks to a row, `rows` rows.
+void markArea(LitBlocks& blocks, int first, int length, int rows) {
+    const int last = first + (rows - 1) * rowBlocks + length - 1;
+    for (int word = first / 64; word <= last / 64; ++word) {
+        const int base = word * 64;
+        // Bit b of this word is block base + b, in a run when (base + b - first) % 5 < length.
+        const int phase = (base - first % rowBlocks + rowBlocks) % rowBlocks;
+        const std::uint64_t runs =
+            runsOfBlocks[static_cast<std::size_t>(length - 1)][static_cast<std::size_t>(phase)];
+        blocks[static_cast<std::size_t>(word)] |=
+            runs & bitsFromTo(std::max(first - base, 0), std::min(last - base, 63));
+    }
+}
+
+LitBlocks allBlocks() {
+    LitBlocks blocks;
+    blocks.fill(~0ULL);
+    blocks.back() = bitsFromTo(0, (pageBlocks - 1) % 64);
+    return blocks;
 }
 
 }  // namespace
 
 LitBlocks litBlocks(const LitParts& lit) {
-    LitBlocks blocks{};
     if (lit.anywhere) {
-        blocks.fill(wholeRow);
-        return blocks;
+        return allBlocks();
     }
+    LitBlocks blocks{};
     for (const PageArea& area : lit.areas) {
         const int top = area.offset / screenWidthPx;
         const int left = area.offset % screenWidthPx;
@@ -63,18 +97,17 @@ LitBlocks litBlocks(const LitParts& lit) {
         // whole page: the hash must never miss a pixel.
         if (area.offset < 0 || area.width < 1 || area.rows < 1 ||
             left + area.width > screenWidthPx || top + area.rows > screenHeightPx) {
-            blocks.fill(wholeRow);
-            return blocks;
+            return allBlocks();
         }
-        markBlocks(blocks, top, area.rows, left, left + area.width);
+        const int first = area.offset / blockBytes;
+        markArea(blocks, first, (area.offset + area.width - 1) / blockBytes - first + 1, area.rows);
     }
     for (const std::uint16_t offset : lit.pixels) {
         if (offset >= pageBytes) {
-            blocks.fill(wholeRow);
-            return blocks;
+            return allBlocks();
         }
-        const int left = offset % screenWidthPx;
-        markBlocks(blocks, offset / screenWidthPx, 1, left, left + 1);
+        const int block = offset / blockBytes;
+        blocks[static_cast<std::size_t>(block / 64)] |= 1ULL << (block % 64);
     }
     return blocks;
 }
@@ -86,10 +119,10 @@ std::uint64_t hashByWords(const Page& page, const LitBlocks& blocks) {
     std::array<std::uint16_t, pageWords> litWords;
     int litCount = 0;
     std::uint64_t highBits = 0;
-    for (int row = 0; row < screenHeightPx; ++row) {
-        for (unsigned columns = blocks[static_cast<std::size_t>(row)]; columns != 0;
-             columns &= columns - 1) {
-            const int block = (row * rowBlocks + std::countr_zero(columns)) * blockWords;
+    for (int word = 0; word < litBlockWords; ++word) {
+        for (std::uint64_t bits = blocks[static_cast<std::size_t>(word)]; bits != 0;
+             bits &= bits - 1) {
+            const int block = (word * 64 + std::countr_zero(bits)) * blockWords;
 #pragma GCC unroll 8
             for (int k = block; k < block + blockWords; ++k) {
                 std::uint64_t word;

@@ -45,9 +45,10 @@ alignas(64) inline constexpr std::array<std::uint64_t, pageWords> wordWeights = 
 // basis * prime^(bytes in the page): the hash of a blank page.
 inline constexpr std::uint64_t blankPageHash = offsetBasis * wordWeights[0] * wordPower;
 
-// For each row of the page, a bit for each block of it that may hold colours other than 0.
-using LitBlocks = std::array<std::uint8_t, screenHeightPx>;
-inline constexpr std::uint8_t wholeRow = (1U << rowBlocks) - 1;
+// A bit for each block of the page that may hold colours other than 0: block k is bit k % 64
+// of word k / 64.
+inline constexpr int litBlockWords = (pageBlocks + 63) / 64;
+using LitBlocks = std::array<std::uint64_t, litBlockWords>;
 
 LitBlocks litBlocks(const LitParts& lit);
 

@@ -30,8 +30,6 @@ constexpr int paddedBlocks = pageBlocks + batchBlocks;
 constexpr int batchWords = batchBlocks * blockWords;
 constexpr int paddedWords = pageWords + batchWords;
 constexpr std::size_t prefetchBlocks = 8;
-constexpr std::uint64_t rowBlocksOfEightRows = 0x1F1F1F1F1F1F1F1FULL;
-static_assert(rowBlocks == 5 && screenHeightPx % 8 == 0);
 
 // prime^(8 - j): what byte j of a word adds to the word's sum, for d_j = 1.
 constexpr std::array<std::uint64_t, wordBytes> bytePowers = [] {
@@ -163,16 +161,13 @@ int listBlocks(const LitBlocks& lit, std::uint16_t* blocks) {
         firstBlocks[i] = static_cast<short>(i);
     }
     int count = 0;
-    for (int row = 0; row < screenHeightPx; row += 8) {
-        std::uint64_t eightRows;
-        std::memcpy(&eightRows, lit.data() + row, sizeof eightRows);
-        const std::uint64_t drawn = __builtin_ia32_pext_di(eightRows, rowBlocksOfEightRows);
-        const Halves first = firstBlocks + static_cast<short>(row * rowBlocks);
-        store(blocks + count, compressed(first, static_cast<std::uint32_t>(drawn)));
-        count += std::popcount(static_cast<std::uint32_t>(drawn));
-        const Halves rest = compressed(first + 32, static_cast<std::uint32_t>(drawn >> 32));
-        std::memcpy(blocks + count, &rest, 8 * sizeof(std::uint16_t));
-        count += std::popcount(static_cast<std::uint32_t>(drawn >> 32));
+    for (std::size_t word = 0; word < lit.size(); ++word) {
+        const std::uint64_t bits = lit[word];
+        const Halves first = firstBlocks + static_cast<short>(word * 64);
+        store(blocks + count, compressed(first, static_cast<std::uint32_t>(bits)));
+        count += std::popcount(static_cast<std::uint32_t>(bits));
+        store(blocks + count, compressed(first + 32, static_cast<std::uint32_t>(bits >> 32)));
+        count += std::popcount(static_cast<std::uint32_t>(bits >> 32));
     }
     return count;
 }
