@@ -155,19 +155,19 @@ Words prefixXor(Words words) {
 }
 
 // The page's numbers of the blocks `lit` names, in page order; returns their count.
-int listBlocks(const LitBlocks& lit, std::uint16_t* blocks) {
+std::size_t listBlocks(const LitBlocks& lit, std::uint16_t* blocks) {
     Halves firstBlocks;
     for (int i = 0; i < 32; ++i) {
         firstBlocks[i] = static_cast<short>(i);
     }
-    int count = 0;
+    std::size_t count = 0;
     for (std::size_t word = 0; word < lit.size(); ++word) {
         const std::uint64_t bits = lit[word];
         const Halves first = firstBlocks + static_cast<short>(word * 64);
         store(blocks + count, compressed(first, static_cast<std::uint32_t>(bits)));
-        count += std::popcount(static_cast<std::uint32_t>(bits));
+        count += static_cast<std::size_t>(std::popcount(static_cast<std::uint32_t>(bits)));
         store(blocks + count, compressed(first + 32, static_cast<std::uint32_t>(bits >> 32)));
-        count += std::popcount(static_cast<std::uint32_t>(bits >> 32));
+        count += static_cast<std::size_t>(std::popcount(static_cast<std::uint32_t>(bits >> 32)));
     }
     return count;
 }
@@ -232,50 +232,45 @@ Words carriedInto(int plane, const std::array<Words, planes>& m) {
 
 std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
     alignas(64) std::array<std::uint16_t, paddedBlocks + 32> blocks;
-    const int count = listBlocks(lit, blocks.data());
+    const std::size_t count = listBlocks(lit, blocks.data());
+    // The blocks fetched ahead of the last ones are the first block.
+    std::fill_n(blocks.begin() + static_cast<std::ptrdiff_t>(count), prefetchBlocks, 0);
     const std::uint8_t* bytes = page.data();
 
-    // The lit words of the listed blocks side by side, in page order, with their numbers on the
-    // page: eight zero bytes leave the chain's four bits as they were, so the chain through
-    // these words alone meets each of them as the chain through the page does.
+    // The lit words of the listed blocks side by side, in page order, with what each is worth
+    // at the page's end: eight zero bytes leave the chain's four bits as they were, so the
+    // chain through these words alone meets each of them as the chain through the page does.
     alignas(64) std::array<std::uint64_t, paddedWords> words;
     alignas(64) std::array<std::uint64_t, paddedWords> weights;
     WrappingWords inBlock;
     std::memcpy(&inBlock, weightsInBlock.data(), sizeof inBlock);
-    int litCount = 0;
-    const std::size_t lastListed = static_cast<std::size_t>(count) - 1;
+    std::size_t litCount = 0;
     Words highBits{};
-    for (int i = 0; i < count; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i);
+    for (std::size_t at = 0; at < count; ++at) {
         // The listed blocks are spread over the page, where no prefetcher would guess them.
-        __builtin_prefetch(bytes + blocks[std::min(at + prefetchBlocks, lastListed)] * blockBytes);
-        const int block = blocks[at];
+        __builtin_prefetch(bytes + std::size_t{blocks[at + prefetchBlocks]} * blockBytes);
+        const std::size_t block = blocks[at];
         const Words contents = loadWords(bytes + block * blockBytes);
         highBits |= contents;
         const std::uint8_t litWords = wordsWithBits(contents);
-        const std::size_t next = static_cast<std::size_t>(litCount);
-        store(&words[next], compressed(contents, litWords));
-        const WrappingWords weighted = inBlock * static_cast<unsigned long long>(
-                                                     blockWeights[static_cast<std::size_t>(block)]);
-        store(&weights[next], compressed(reinterpret_cast<Words>(weighted), litWords));
-        litCount += std::popcount(litWords);
+        store(&words[litCount], compressed(contents, litWords));
+        const WrappingWords weighted =
+            inBlock * static_cast<unsigned long long>(blockWeights[block]);
+        store(&weights[litCount], compressed(reinterpret_cast<Words>(weighted), litWords));
+        litCount += static_cast<std::size_t>(std::popcount(litWords));
     }
     if (bytesWith(reinterpret_cast<Bytes>(highBits), static_cast<char>(0xF0)) != 0) {
         return fnv1a64(page);
     }
     // The last batch ends in blank words, which change neither the chain nor the sum.
-    const int batches = (litCount + batchWords - 1) / batchWords;
-    for (int at = litCount; at < batches * batchWords; at += blockWords) {
+    const int batches = (static_cast<int>(litCount) + batchWords - 1) / batchWords;
+    for (int at = static_cast<int>(litCount); at < batches * batchWords; at += blockWords) {
         store(&words[static_cast<std::size_t>(at)], Words{});
         store(&weights[static_cast<std::size_t>(at)], Words{});
     }
 
-    // Eight blocks of lit words at a time, bit t at each one's start carried from the eight
-    // before; each block's terms d_j made while its M_t are at hand.
-    std::array<Words, planes> atStart;
-    for (int t = 0; t < planes; ++t) {
-        atStart[static_cast<std::size_t>(t)] = Words{} - (lowBitsAtStart >> t & 1);
-    }
+    // Each plane of eight blocks of lit words side by side; there they become M_t.
+    alignas(64) std::array<std::array<std::uint64_t, paddedWords / blockWords>, planes> plane;
     for (int batch = 0; batch < batches; ++batch) {
         const std::size_t first = static_cast<std::size_t>(batch) * batchWords;
         std::array<Bytes, batchBlocks> b;
@@ -285,19 +280,46 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
         const std::array<Words, planes> planesOfBatch =
             planesOfRecords(recordsOfBlocks(b[0], b[1]), recordsOfBlocks(b[2], b[3]),
                             recordsOfBlocks(b[4], b[5]), recordsOfBlocks(b[6], b[7]));
-        std::array<Words, planes> m;
         for (std::size_t t = 0; t < planes; ++t) {
-            const Words carried = carriedInto(static_cast<int>(t), m);
-            const Words sums = prefixXor(planesOfBatch[t] ^ (carried << 1));
-            const Words flipsUpTo = lanePrefixXor((sums ^ carried) >> 63);
-            m[t] = sums ^ laterLane(flipsUpTo, 1) ^ atStart[t];
-            atStart[t] ^= __builtin_shufflevector(flipsUpTo, flipsUpTo, 7, 7, 7, 7, 7, 7, 7, 7);
+            store(&plane[t][first / blockWords], planesOfBatch[t]);
         }
-        const std::array<Words, planes> records = recordsOfPlanes(m[0], m[1], m[2], m[3]);
+    }
+
+    // Plane by plane, eight blocks at a time: bit t at each block's start is bit t at the
+    // start of the eight and the flips of the blocks before it among them. Only that bit
+    // passes from one eight to the next, so the eights of a plane overlap in the machine.
+    for (int t = 0; t < planes; ++t) {
+        Words atStart = Words{} - (lowBitsAtStart >> t & 1);
+        for (int batch = 0; batch < batches; ++batch) {
+            std::array<Words, planes> m;
+            const std::size_t at = static_cast<std::size_t>(batch) * batchBlocks;
+            for (int below = 0; below < t; ++below) {
+                m[static_cast<std::size_t>(below)] =
+                    loadWords(&plane[static_cast<std::size_t>(below)][at]);
+            }
+            const Words carried = carriedInto(t, m);
+            const Words sums =
+                prefixXor(loadWords(&plane[static_cast<std::size_t>(t)][at]) ^ (carried << 1));
+            const Words flipsUpTo = lanePrefixXor((sums ^ carried) >> 63);
+            store(&plane[static_cast<std::size_t>(t)][at],
+                  sums ^ laterLane(flipsUpTo, 1) ^ atStart);
+            atStart ^= __builtin_shufflevector(flipsUpTo, flipsUpTo, 7, 7, 7, 7, 7, 7, 7, 7);
+        }
+    }
+
+    // The M_t of each block turned back into its bytes m_j, and its terms d_j = m_j - l_j in
+    // the place of its words.
+    for (int batch = 0; batch < batches; ++batch) {
+        const std::size_t first = static_cast<std::size_t>(batch) * batchWords;
+        const std::size_t at = first / blockWords;
+        const std::array<Words, planes> records =
+            recordsOfPlanes(loadWords(&plane[0][at]), loadWords(&plane[1][at]),
+                            loadWords(&plane[2][at]), loadWords(&plane[3][at]));
 #pragma GCC unroll 8
         for (std::size_t i = 0; i < batchBlocks; ++i) {
             const Bytes mixed = bytesOfPlanes(reinterpret_cast<Bytes>(records[i / 2]), i % 2);
-            store(&words[first + i * blockWords], mixed - (mixed ^ b[i]));
+            const Bytes b = loadBytes(&words[first + i * blockWords]);
+            store(&words[first + i * blockWords], mixed - (mixed ^ b));
         }
     }
 
