@@ -84,6 +84,11 @@ void store(void* at, const auto& vector) {
     std::memcpy(at, &vector, sizeof vector);
 }
 
+// Only the words of `words` that `kept` names, over those at `at`.
+void storeFirst(std::uint64_t* at, Words words, std::uint8_t kept) {
+    __builtin_ia32_storedqudi512_mask(reinterpret_cast<long long*>(at), words, kept);
+}
+
 // Bit j of the result is whether byte j has any bit of `bits`.
 std::uint64_t bytesWith(Bytes bytes, char bits) {
     return __builtin_ia32_ptestmb512(bytes, Bytes{} + bits, ~0ULL);
@@ -253,11 +258,14 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
         const Words contents = loadWords(bytes + block * blockBytes);
         highBits |= contents;
         const std::uint8_t litWords = wordsWithBits(contents);
-        store(&words[litCount], compressed(contents, litWords));
+        const int lit = std::popcount(litWords);
+        const auto firstLanes = static_cast<std::uint8_t>((1U << lit) - 1);
+        storeFirst(&words[litCount], compressed(contents, litWords), firstLanes);
         const WrappingWords weighted =
             inBlock * static_cast<unsigned long long>(blockWeights[block]);
-        store(&weights[litCount], compressed(reinterpret_cast<Words>(weighted), litWords));
-        litCount += static_cast<std::size_t>(std::popcount(litWords));
+        storeFirst(&weights[litCount], compressed(reinterpret_cast<Words>(weighted), litWords),
+                   firstLanes);
+        litCount += static_cast<std::size_t>(lit);
     }
     if (bytesWith(reinterpret_cast<Bytes>(highBits), static_cast<char>(0xF0)) != 0) {
         return fnv1a64(page);
