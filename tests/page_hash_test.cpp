@@ -154,6 +154,79 @@ TEST(PageHash, AreasPastTheRowsEnd) {
     EXPECT_TRUE(hashedRight(page, LitParts{pastTheBottom, {}}));
 }
 
+// The blocks marked for areas and pixels are exactly those their pixels fall in, wherever they
+// lie against the blocks, the rows and the words of bits: found here one pixel at a time.
+TEST(PageHash, LitBlocksOfAreasAndPixels) {
+    const std::vector<PageArea> areas{
+        {0, 1, 1},                  // the first pixel
+        {63, 2, 1},                 // two pixels on either side of a block's edge
+        {320 - 1, 1, 200},          // the last column, down the whole page
+        {320 * 12 + 256, 64, 1},    // one whole block, the last of a row
+        {320 * 12 + 1, 318, 3},     // all the blocks of three rows but their ends
+        {320 * 40 + 200, 120, 13},  // from within a row's fourth block to the row's end
+        {320 * 61 + 100, 5, 40},    // rows whose blocks cross from one word of bits to the next
+        {320 * 199 + 300, 20, 1},   // the end of the page
+    };
+    const std::vector<std::uint16_t> pixels{64, 319, 320, 4095, 4096, 8191, 63999};
+    for (std::size_t each = 0; each <= areas.size(); ++each) {
+        // Each area alone, then all of them with the pixels.
+        const std::vector<PageArea> listed =
+            each < areas.size() ? std::vector<PageArea>{areas[each]} : areas;
+        const std::vector<std::uint16_t> listedPixels =
+            each < areas.size() ? std::vector<std::uint16_t>{} : pixels;
+        page_hash::LitBlocks expected{};
+        Page page{};
+        const auto mark = [&](int offset) {
+            const int block = offset / 64;
+            expected[static_cast<std::size_t>(block / 64)] |= 1ULL << (block % 64);
+            page[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(1 + offset % 15);
+        };
+        for (const PageArea& area : listed) {
+            for (int row = 0; row < area.rows; ++row) {
+                for (int column = 0; column < area.width; ++column) {
+                    mark(area.offset + row * 320 + column);
+                }
+            }
+        }
+        for (const std::uint16_t offset : listedPixels) {
+            mark(offset);
+        }
+        const LitParts lit{listed, listedPixels};
+        EXPECT_EQ(page_hash::litBlocks(lit), expected) << "case " << each;
+        EXPECT_TRUE(hashedRight(page, lit)) << "case " << each;
+    }
+}
+
+// Lit words in every number around the eights that are worked on together, in colours 14 and
+// 15, whose chain steps carry through every bit, and each word with a blank one after it.
+TEST(PageHash, LitWordsAroundEveryEight) {
+    for (const int words : {1, 7, 8, 9, 63, 64, 65, 127, 128, 129, 511, 512, 513, 4000}) {
+        for (const bool spaced : {false, true}) {
+            Page page{};
+            std::vector<PageArea> areas;
+            for (int word = 0; word < words; ++word) {
+                const int offset = (spaced ? 2 : 1) * word * 8;
+                for (int byte = 0; byte < 8; ++byte) {
+                    page[static_cast<std::size_t>(offset + byte)] =
+                        (word + byte) % 3 == 0 ? 14 : 15;
+                }
+                areas.push_back({offset, 8, 1});
+            }
+            EXPECT_TRUE(hashedRight(page, LitParts{areas, {}}))
+                << words << " words" << (spaced ? ", spaced" : "");
+        }
+    }
+}
+
+// A byte of 16 in a block the lists name, not only on a page read whole.
+TEST(PageHash, ByteOf16AmongListedPixels) {
+    Page page{};
+    page[5000] = 9;
+    page[5001] = 16;
+    const std::array<std::uint16_t, 2> pixels{5000, 5001};
+    EXPECT_TRUE(hashedRight(page, LitParts{{}, pixels}));
+}
+
 // The pages the game shows: the title, and flights steered by the soak's pilot, with their
 // hazards, orbs, crashes and text.
 TEST(PageHash, RealGamePages) {
