@@ -14,8 +14,9 @@
 // What a block does to bit t then depends on the lower bits at its start only: it flips it
 // when prefixXor(...) ^ G_t ends in 1. So the chain through the page is four prefix parities
 // of one bit a block, plane after plane, and everything else is work on 8 blocks at a time.
-// With the m_j known, d_j = m_j - l_j are the terms the hash needs, and only the lit words'
-// are summed, eight words to a vector.
+// Eight zero bytes leave l as it was, so these blocks are the page's lit words alone, packed
+// eight to a block in page order: the chain meets each of them as it would on the page. With
+// the m_j known, d_j = m_j - l_j are the terms the hash needs, summed eight words to a vector.
 
 namespace zemrak::page_hash {
 
@@ -243,8 +244,7 @@ std::uint64_t hashByPlanes(const Page& page, const LitBlocks& lit) {
     const std::uint8_t* bytes = page.data();
 
     // The lit words of the listed blocks side by side, in page order, with what each is worth
-    // at the page's end: eight zero bytes leave the chain's four bits as they were, so the
-    // chain through these words alone meets each of them as the chain through the page does.
+    // at the page's end.
     alignas(64) std::array<std::uint64_t, paddedWords> words;
     alignas(64) std::array<std::uint64_t, paddedWords> weights;
     WrappingWords inBlock;
