@@ -1,5 +1,6 @@
 #include "machine/page_hash.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
