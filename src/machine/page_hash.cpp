@@ -39,9 +39,9 @@ constexpr std::array<std::uint64_t, wordBytes> mixedWeights = [] {
     }
     return weights;
 }();
-// The blocks of an area are a run of up to a row's blocks, again a row further on in each of its
-// rows: for each run length and each place of the page's blocks modulo a row, the bits of one
-// word of LitBlocks that lie in such runs.
+// An area's blocks are a run of `length` blocks in each of its rows, the runs a row's blocks
+// apart: for each length and each phase, the bits b of a word of LitBlocks for which
+// (b + phase) % rowBlocks < length.
 constexpr std::array<std::array<std::uint64_t, rowBlocks>, rowBlocks> runsOfBlocks = [] {
     std::array<std::array<std::uint64_t, rowBlocks>, rowBlocks> runs{};
     for (int length = 1; length <= rowBlocks; ++length) {
@@ -68,7 +68,8 @@ void markArea(LitBlocks& blocks, int first, int length, int rows) {
     const int last = first + (rows - 1) * rowBlocks + length - 1;
     for (int word = first / 64; word <= last / 64; ++word) {
         const int base = word * 64;
-        // Bit b of this word is block base + b, in a run when (base + b - first) % 5 < length.
+        // Bit b of this word is block base + b, in a run when (base + b - first) % rowBlocks is
+        // below the length.
         const int phase = (base - first % rowBlocks + rowBlocks) % rowBlocks;
         const std::uint64_t runs =
             runsOfBlocks[static_cast<std::size_t>(length - 1)][static_cast<std::size_t>(phase)];
@@ -120,10 +121,10 @@ std::uint64_t hashByWords(const Page& page, const LitBlocks& blocks) {
     std::array<std::uint16_t, pageWords> litWords;
     int litCount = 0;
     std::uint64_t highBits = 0;
-    for (int word = 0; word < litBlockWords; ++word) {
-        for (std::uint64_t bits = blocks[static_cast<std::size_t>(word)]; bits != 0;
+    for (int part = 0; part < litBlockWords; ++part) {
+        for (std::uint64_t bits = blocks[static_cast<std::size_t>(part)]; bits != 0;
              bits &= bits - 1) {
-            const int block = (word * 64 + std::countr_zero(bits)) * blockWords;
+            const int block = (part * 64 + std::countr_zero(bits)) * blockWords;
 #pragma GCC unroll 8
             for (int k = block; k < block + blockWords; ++k) {
                 std::uint64_t word;
