@@ -1,5 +1,5 @@
 // The pool under VectorEnv: every item once a task, whatever the threads' timing, and a task
-// done only when all its items are.
+// done only when all its items are, whoever ran them.
 #include "hosts/python/worker_pool.hpp"
 
 #include <gtest/gtest.h>
@@ -35,8 +35,8 @@ TEST(WorkerPool, RunsEveryItemOnceATaskAndReturnsWhenAllHaveRun) {
         WorkerPool pool(c.threads, c.items);
         RunCounts runs(c.items);
         int task = 0;
-        // Items that take very different times, so that threads done early take from the
-        // others: which items are slow moves from task to task.
+        // Items that take very different times, so that the caller takes from the others:
+        // which items are slow moves from task to task.
         const std::function<void(std::size_t)> count = [&](std::size_t i) {
             if ((static_cast<std::size_t>(task) + i) % 13 == 0) {
                 busyFor(std::chrono::microseconds(20));
@@ -52,10 +52,10 @@ TEST(WorkerPool, RunsEveryItemOnceATaskAndReturnsWhenAllHaveRun) {
     }
 }
 
-// An owner held up in its first item: the others take the rest of its block but its next
-// item, and the task is not held up for more. The owner of the second block is held in item 4
-// until item 7, at the end of its block, has run.
-TEST(WorkerPool, TheOthersTakeTheBlockOfAThreadHeldUpInAnItem) {
+// An owner held up in an item, as a worker off its core on a busy machine: the caller takes
+// the items of its block not yet begun, and the task is not held up for them. The owner of
+// the second block is held in item 4 until item 7, at the end of its block, has run.
+TEST(WorkerPool, TheCallerTakesTheBlockOfAThreadHeldUpInAnItem) {
     constexpr std::size_t items = 12;
     WorkerPool pool(3, items);
     RunCounts runs(items);

@@ -9,6 +9,8 @@ namespace {
 
 // How long a worker watches for the next task before it sleeps.
 constexpr std::chrono::microseconds spinBeforeSleep{200};
+// The items' time, as the caller's own took, for which a worker that takes none is held up.
+constexpr int heldUpItems = 4;
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -36,7 +38,9 @@ std::size_t threadsUsed(int threads, std::size_t items) {
 }  // namespace
 
 WorkerPool::WorkerPool(int threads, std::size_t items)
-    : blocks_(threadsUsed(threads, items)), items_(static_cast<std::uint32_t>(items)) {
+    : blocks_(threadsUsed(threads, items)),
+      lastSeen_(blocks_.size()),
+      items_(static_cast<std::uint32_t>(items)) {
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
         blocks_[b].first = static_cast<std::uint32_t>(items * b / blocks_.size());
         blocks_[b].end = static_cast<std::uint32_t>(items * (b + 1) / blocks_.size());
@@ -66,19 +70,11 @@ std::uint32_t WorkerPool::takeOwn(Block& block) {
     return taken;
 }
 
-std::uint32_t WorkerPool::takeFromBack(Block& block) {
+std::uint32_t WorkerPool::takeFromBack(Block& block, std::uint64_t word) {
     std::uint32_t taken = 0;
-    std::uint64_t word = block.endAndNext.load(std::memory_order_relaxed);
-    for (;;) {
-        const std::uint32_t next = nextOf(word);
+    while (nextOf(word) < endOf(word)) {
         const std::uint32_t end = endOf(word);
-        // Once the owner has begun, its next item is left to it: it comes to that one within
-        // an item's time, and finds it in its core's cache.
-        const bool begun = next != block.first;
-        if (next >= end || (begun && end - next < 2)) {
-            return taken;
-        }
-        if (block.endAndNext.compare_exchange_weak(word, endAndNext(end - 1, next),
+        if (block.endAndNext.compare_exchange_weak(word, endAndNext(end - 1, nextOf(word)),
                                                    std::memory_order_acquire,
                                                    std::memory_order_relaxed)) {
             (*task_.load(std::memory_order_relaxed))(end - 1);
@@ -86,13 +82,11 @@ std::uint32_t WorkerPool::takeFromBack(Block& block) {
             word = block.endAndNext.load(std::memory_order_relaxed);
         }
     }
+    return taken;
 }
 
 void WorkerPool::takeItems(std::size_t own) {
-    std::uint32_t taken = takeOwn(blocks_[own]);
-    for (std::size_t k = 1; k < blocks_.size(); ++k) {
-        taken += takeFromBack(blocks_[(own + k) % blocks_.size()]);
-    }
+    const std::uint32_t taken = takeOwn(blocks_[own]);
     // Items of one task only: the task is not done, and the next not set, while any taken
     // here is uncounted.
     if (taken != 0) {
@@ -100,12 +94,25 @@ void WorkerPool::takeItems(std::size_t own) {
     }
 }
 
+std::uint32_t WorkerPool::takeFromHeldUp() {
+    std::uint32_t taken = 0;
+    for (std::size_t b = 1; b < blocks_.size(); ++b) {
+        const std::uint64_t word = blocks_[b].endAndNext.load(std::memory_order_relaxed);
+        if (word == lastSeen_[b]) {
+            taken += takeFromBack(blocks_[b], word);
+        }
+        lastSeen_[b] = word;
+    }
+    return taken;
+}
+
 void WorkerPool::run(const std::function<void(std::size_t)>& task) {
     task_.store(&task, std::memory_order_relaxed);
     itemsDone_.store(0, std::memory_order_relaxed);
-    for (Block& block : blocks_) {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
         // Taking an item acquires this: whoever takes one sees the task and the count above.
-        block.endAndNext.store(endAndNext(block.end, block.first), std::memory_order_release);
+        lastSeen_[b] = endAndNext(blocks_[b].end, blocks_[b].first);
+        blocks_[b].endAndNext.store(lastSeen_[b], std::memory_order_release);
     }
     if (!workers_.empty()) {
         // A worker about to sleep counts itself a sleeper before it looks at the number a last
@@ -115,8 +122,19 @@ void WorkerPool::run(const std::function<void(std::size_t)>& task) {
             taskNumber_.notify_all();
         }
     }
-    takeItems(0);
-    while (itemsDone_.load(std::memory_order_acquire) != items_) {
+    const auto begin = std::chrono::steady_clock::now();
+    std::uint32_t taken = takeOwn(blocks_.front());
+    // An item moved to another core costs that core a fetch of all it works on, and its owner
+    // the same the next time: only the items of a block whose owner took none for a few
+    // items' time are taken, from the back, a worker off its core on a busy machine or asleep.
+    const auto patience =
+        (std::chrono::steady_clock::now() - begin) * heldUpItems / std::max(taken, 1u);
+    for (auto look = std::chrono::steady_clock::now() + patience;
+         itemsDone_.load(std::memory_order_acquire) + taken != items_;) {
+        if (std::chrono::steady_clock::now() > look) {
+            taken += takeFromHeldUp();
+            look = std::chrono::steady_clock::now() + patience;
+        }
         relax();
     }
 }

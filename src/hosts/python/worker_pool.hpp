@@ -11,12 +11,13 @@ namespace zemrak {
 
 // A fixed set of threads that run one task at a time over the same items, the calling thread
 // among them. Each thread owns a block of the items, the same from task to task, so that what
-// an item works on stays in that thread's core's cache. A thread done with its block takes
-// items from the back of another's only where waiting would cost more than moving them: from
-// a block whose owner has not begun (a worker off its core on a busy machine), or is two
-// items or more behind (a slow item, a reset among steps). Between tasks the workers first
-// spin for a short while, since a batched step follows the last one within microseconds, and
-// then sleep.
+// an item works on stays in that thread's core's cache: an item run on another core costs
+// that core a fetch of all of it, and its owner the same the next time. So the items of a
+// block move only when its owner is held up: the caller, done with its own block, takes from
+// the back of a block in which no item was taken for a few items' time (a worker off its core
+// on a busy machine, or asleep). Between tasks the workers first spin for a short while on
+// their own block's cache line, since a batched step follows the last one within
+// microseconds, and then sleep.
 class WorkerPool {
 public:
     // Items numbered 0 to items-1 (fewer than 2^32 - 1), on at most `threads` threads, the
@@ -34,8 +35,8 @@ public:
 
 private:
     // A thread's block of items, on a cache line of its own: the next item its owner takes and
-    // the end of those not yet taken from the back, in one word, so that a taker sees both as
-    // the owner and the other takers left them.
+    // the end of those not yet taken from the back, in one word, so that the owner and the
+    // caller each see both as the other left them.
     struct alignas(64) Block {
         std::atomic<std::uint64_t> endAndNext{0};
         std::uint32_t first = 0;
@@ -45,17 +46,21 @@ private:
     // A worker watches its own block's line for items, and sleeps once none came for a while.
     void work(std::size_t block);
     void sleep(const std::atomic<std::uint64_t>& mine);
-    // Takes the items of the thread's own block, then those the others' owners are too far
-    // behind with, and counts them done.
+    // Takes the items of the thread's own block and counts them done.
     void takeItems(std::size_t own);
-    // Returns the number of items taken.
+    // Each returns the number of items taken.
     std::uint32_t takeOwn(Block& block);
-    std::uint32_t takeFromBack(Block& block);
+    // All the items of the block not yet begun, from the back, from `word` on.
+    std::uint32_t takeFromBack(Block& block, std::uint64_t word);
+    // The caller's: takes from the blocks that have not changed since it last looked.
+    std::uint32_t takeFromHeldUp();
 
     std::vector<Block> blocks_;
+    // The caller's: each block's word when it last looked, or set it.
+    std::vector<std::uint64_t> lastSeen_;
     std::atomic<const std::function<void(std::size_t)>*> task_{nullptr};
-    // The items of the task done so far, added once by each thread when it finds no more to
-    // take: the caller waits on this one line, not on one line per thread.
+    // The items of the task the workers have done, added once by each when its block is done:
+    // the caller waits on this one line, not on one line per thread.
     alignas(64) std::atomic<std::uint32_t> itemsDone_{0};
     std::uint32_t items_ = 0;
     // Raised once per task and once to stop; sleeping workers wait on it.
