@@ -10,7 +10,7 @@ namespace {
 // How long a worker watches for the next task before it sleeps.
 constexpr std::chrono::microseconds spinBeforeSleep{200};
 // The items' time, as the caller's own took, for which a worker that takes none is held up.
-constexpr int heldUpItems = 4;
+constexpr int heldUpItems = 2;
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
