@@ -69,12 +69,14 @@ def main() -> None:
     args = parser.parse_args()
 
     cores = os.cpu_count() or 1
+    # The batch may step on fewer threads than there are cores, where those are as fast.
+    threads = zemrak.VectorEnv(ENVS, num_threads=0).num_threads
     measures = {
         "replayFrames (zemrak-bench)": lambda: replayed_frames_per_second(args.bench),
         "Env.step, state": lambda: env_steps_per_second("state"),
         "Env.step, screen": lambda: env_steps_per_second("screen"),
         f"VectorEnv({ENVS}), 1 thread": lambda: vector_steps_per_second(1),
-        f"VectorEnv({ENVS}), {cores} threads": lambda: vector_steps_per_second(0),
+        f"VectorEnv({ENVS}), {cores} cores ({threads} threads)": lambda: vector_steps_per_second(0),
     }
     runs = {name: [] for name in measures}
     for _ in range(args.repetitions):
@@ -83,7 +85,7 @@ def main() -> None:
     median = {name: statistics.median(values) for name, values in runs.items()}
     for name, value in median.items():
         spread = f"{min(runs[name]):,.0f} to {max(runs[name]):,.0f}"
-        print(f"{name:34} {value:>12,.0f} a second  (runs: {spread})")
+        print(f"{name:38} {value:>12,.0f} a second  (runs: {spread})")
 
     replayed, one, all_cores = (median[name] for name in list(measures)[:1] + list(measures)[3:])
     used = min(cores, 8)

@@ -1,5 +1,7 @@
 """VectorEnv against single environments given the same seeds and actions."""
 
+import time
+
 import numpy as np
 import pytest
 
@@ -25,7 +27,7 @@ def single_runs(num_envs, seed, actions, obs_type, max_steps):
     return first, steps
 
 
-@pytest.mark.parametrize("threads", [1, 4])
+@pytest.mark.parametrize("threads", [1, 3])
 @pytest.mark.parametrize("obs_type", ["state", "screen"])
 def test_vector_env_equals_single_envs_autoreset_included(threads, obs_type):
     num_envs, seed, max_steps = 6, 1000, 100
@@ -99,3 +101,46 @@ def test_an_observation_reshaped_in_place_is_not_handed_out_again():
     del reshaped
     for _ in range(3):
         assert vector.step(np.zeros(4, dtype=np.int64))[0].shape == (4, len(zemrak.STATE_FIELDS))
+
+
+@pytest.mark.parametrize(
+    ("num_envs", "num_threads", "used"),
+    [
+        (64, 15, 13),  # 5 environments a thread at most either way
+        (64, 16, 16),
+        (64, 8, 8),
+        (6, 4, 3),
+        (7, 3, 3),
+        (2, 8, 2),
+        (1, 4, 1),
+    ],
+)
+def test_a_batch_steps_on_the_fewest_threads_that_give_no_thread_more(num_envs, num_threads, used):
+    assert zemrak.VectorEnv(num_envs, num_threads=num_threads).num_threads == used
+
+
+def other_threads_seconds():
+    """Processor time of the threads of this process other than this one."""
+    return time.process_time() - time.thread_time()
+
+
+def test_idle_workers_sleep_and_wake_for_the_next_step():
+    vector = zemrak.VectorEnv(8, num_threads=4, obs_type="state")
+    alone = zemrak.VectorEnv(8, num_threads=1, obs_type="state")
+    actions = np.random.default_rng(8).integers(0, 5, (3000, 8))
+    vector.reset(seed=8)
+    alone.reset(seed=8)
+    for row in actions[:100]:
+        vector.step(row)
+        alone.step(row)
+    time.sleep(0.05)  # past the while the workers watch for the next step
+    before = other_threads_seconds()
+    time.sleep(0.5)
+    assert other_threads_seconds() - before < 0.05  # three workers spinning would take 1.5 s
+
+    before, caller_before = other_threads_seconds(), time.thread_time()
+    for row in actions[100:]:
+        obs = vector.step(row)[0]
+        np.testing.assert_array_equal(obs, alone.step(row)[0])
+    # Workers asleep for good would leave every step to the caller.
+    assert other_threads_seconds() - before > (time.thread_time() - caller_before) / 10

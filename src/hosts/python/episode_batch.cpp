@@ -8,43 +8,52 @@ namespace zemrak {
 
 EpisodeBatch::EpisodeBatch(int episodes, int threads, ObservationKind kind,
                            std::optional<long long> maxSteps)
-    : kind_(kind), pool_(threads) {
+    : kind_(kind), pool_(threads, static_cast<std::size_t>(episodes)) {
     slots_.reserve(static_cast<std::size_t>(episodes));
     for (int i = 0; i < episodes; ++i) {
         slots_.emplace_back(maxSteps);
     }
+    reports_.resize(slots_.size());
 }
 
 template <typename Work>
 void EpisodeBatch::forEach(const BatchOutputs& out, Work&& work) {
     const std::size_t observationSize = observationBytes(kind_);
     std::vector<std::exception_ptr> failures(slots_.size());
-    // Each thread writes the outputs of its own episodes, neighbours in the arrays: reading
-    // them back from the episodes afterwards on one thread would cost a cache miss on another
-    // core for every field.
+    // The observations are written where they are made: an episode's spans several lines,
+    // of which it shares only the first and last with its neighbours.
     const std::function<void(std::size_t)> task = [&](std::size_t i) {
         try {
-            Slot& slot = slots_[i];
-            work(i, slot);
-            slot.episode.observe(kind_, {out.observations + i * observationSize, observationSize});
-            const EpisodeStep& result = slot.result;
-            const Machine& machine = slot.episode.machine();
-            out.rewards[i] = result.reward;
-            out.terminated[i] = result.terminated;
-            out.truncated[i] = result.truncated;
-            out.outcomes[i] = result.outcome;
-            out.frames[i] = machine.frame();
-            out.energies[i] = machine.state().energy;
-            out.generatorStates[i] = machine.generatorState();
+            const EpisodeStep step = work(i, slots_[i]);
+            const Episode& episode = slots_[i].episode;
+            episode.observe(kind_, {out.observations + i * observationSize, observationSize});
+            const Machine& machine = episode.machine();
+            reports_[i] = {step.reward,
+                           machine.frame(),
+                           machine.generatorState(),
+                           machine.state().energy,
+                           step.terminated,
+                           step.truncated,
+                           step.outcome};
         } catch (...) {
             failures[i] = std::current_exception();
         }
     };
-    pool_.run(slots_.size(), task);
+    pool_.run(task);
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
             std::rethrow_exception(failure);
         }
+    }
+    for (std::size_t i = 0; i < reports_.size(); ++i) {
+        const Report& report = reports_[i];
+        out.rewards[i] = report.reward;
+        out.terminated[i] = report.terminated;
+        out.truncated[i] = report.truncated;
+        out.outcomes[i] = report.outcome;
+        out.frames[i] = report.frame;
+        out.energies[i] = report.energy;
+        out.generatorStates[i] = report.generatorState;
     }
 }
 
@@ -57,7 +66,7 @@ void EpisodeBatch::reset(std::span<const std::optional<std::uint64_t>> seeds,
             slot.episode.resetWithNextSeed();
         }
         slot.resetDue = false;
-        slot.result = {};
+        return EpisodeStep{};
     });
 }
 
@@ -66,13 +75,14 @@ void EpisodeBatch::step(std::span<const std::int64_t> actions, const BatchOutput
         throw std::logic_error("no episode has begun: call reset() before the first step");
     }
     forEach(out, [&](std::size_t i, Slot& slot) {
+        EpisodeStep step;
         if (slot.resetDue) {
             slot.episode.resetWithNextSeed();
-            slot.result = {};
         } else {
-            slot.result = slot.episode.step(actions[i]);
+            step = slot.episode.step(actions[i]);
         }
-        slot.resetDue = slot.result.terminated || slot.result.truncated;
+        slot.resetDue = step.terminated || step.truncated;
+        return step;
     });
 }
 

@@ -41,21 +41,35 @@ public:
     void step(std::span<const std::int64_t> actions, const BatchOutputs& out);
 
 private:
-    // One episode and what its last step gave, on cache lines of its own: the threads that
-    // step neighbouring episodes do not write to the same line.
+    // What an episode's last step gave beside its observation. The threads that step write
+    // these side by side, a few to a cache line, and the caller copies them into the outputs
+    // once all have run: written there by the threads, neighbouring entries of the outputs
+    // would share lines among all of them, and each write wait for its line to come from
+    // another core.
+    struct Report {
+        double reward = 0;
+        std::int64_t frame = 0;
+        std::int64_t generatorState = 0;
+        float energy = 0;
+        bool terminated = false;
+        bool truncated = false;
+        Outcome outcome = Outcome::flight;
+    };
+    // One episode, on cache lines of its own.
     struct alignas(64) Slot {
         explicit Slot(std::optional<long long> maxSteps) : episode(maxSteps) {}
         Episode episode;
-        EpisodeStep result;
         bool resetDue = false;
     };
 
-    // Runs `work` for each episode on the pool and writes its observation and results.
+    // Runs `work(i, slot)` for each episode on the pool, which returns what the step gave, and
+    // writes the episode's observation and report; then copies the reports into the outputs.
     template <typename Work>
     void forEach(const BatchOutputs& out, Work&& work);
 
     ObservationKind kind_;
     std::vector<Slot> slots_;
+    std::vector<Report> reports_;
     WorkerPool pool_;
 };
 

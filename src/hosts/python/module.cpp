@@ -468,7 +468,8 @@ private:
         return numEnvs;
     }
 
-    // 0 threads: one per core, but no more than there are environments.
+    // 0 threads: one per core, but no more than there are environments; the batch may use
+    // fewer.
     static int threadCount(int numEnvs, int numThreads) {
         if (numThreads < 0) {
             throw py::value_error("num_threads must be 0 (one per core) or more");
@@ -671,7 +672,9 @@ truncations, infos), arrays with one entry per environment. An environment whose
 ended in the last step is reset instead, its action ignored.)")
         .def_property_readonly("num_envs", &PyVectorEnv::numEnvs)
         .def_property_readonly("num_threads", &PyVectorEnv::numThreads,
-                               "The threads that step, the caller's included.")
+                               "The threads that step, the caller's included: the fewest "
+                               "up to the num_threads asked for that leave none more "
+                               "environments.")
         .def_property_readonly("obs_type", &PyVectorEnv::obsType)
         .def_property_readonly("max_episode_steps", &PyVectorEnv::maxSteps);
 }

@@ -9,49 +9,65 @@
 
 namespace zemrak {
 
-// A fixed set of threads that share out the items of one task at a time, the calling thread
+// A fixed set of threads that run one task at a time over the same items, the calling thread
 // among them. Each thread owns a block of the items, the same from task to task, so that what
-// an item works on stays in that thread's core's cache; a thread done with its block takes
-// items left in the others', so that one slow item (a reset among steps) or a worker off its
-// core on a busy machine holds up no one for long. Between tasks the workers first spin for a
-// short while, since a batched step follows the last one within microseconds, and then sleep.
+// an item works on stays in that thread's core's cache: an item run on another core costs
+// that core a fetch of all of it, and its owner the same the next time. So the items of a
+// block move only when its owner is held up: the caller, done with its own block, takes from
+// the back of a block in which no item was taken for a few items' time (a worker off its core
+// on a busy machine, or asleep). Between tasks the workers first spin for a short while on
+// their own block's cache line, since a batched step follows the last one within
+// microseconds, and then sleep.
 class WorkerPool {
 public:
-    // `threads` counts the calling thread: 1 runs every task on the caller alone.
-    explicit WorkerPool(int threads);
+    // Items numbered 0 to items-1 (fewer than 2^32 - 1), on at most `threads` threads, the
+    // calling one included: on as few as give no thread more items than `threads` would.
+    WorkerPool(int threads, std::size_t items);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     int threads() const { return static_cast<int>(blocks_.size()); }
 
-    // Calls task(i) once for each i below `count` (at most 2^32 - 1), spread over the threads,
-    // and returns when every call has returned. The task must not throw.
-    void run(std::size_t count, const std::function<void(std::size_t)>& task);
+    // Calls task(i) once for each item, spread over the threads, and returns when every call
+    // has returned. The task must not throw.
+    void run(const std::function<void(std::size_t)>& task);
 
 private:
-    // A thread's block of items, on a cache line of its own: the next item to take and the
-    // block's end in one word, so that taking an item reads both as the task set them.
+    // A thread's block of items, on a cache line of its own: the next item its owner takes and
+    // the end of those not yet taken from the back, in one word, so that the owner and the
+    // caller each see both as the other left them.
     struct alignas(64) Block {
-        std::atomic<std::uint64_t> nextAndEnd{0};
+        std::atomic<std::uint64_t> endAndNext{0};
+        std::uint32_t first = 0;
+        std::uint32_t end = 0;
     };
 
-    void work(std::size_t block, std::uint32_t seen);
-    // Takes the items of the thread's own block, then those left in the others', and counts
-    // them done.
+    // A worker watches its own block's line for items, and sleeps once none came for a while.
+    void work(std::size_t block);
+    void sleep(const std::atomic<std::uint64_t>& mine);
+    // Takes the items of the thread's own block and counts them done.
     void takeItems(std::size_t own);
-    // The task is read only once an item is taken: taking it acquires the run that set it.
-    // Returns the number of items taken.
-    std::uint32_t takeFrom(Block& block);
+    // Each returns the number of items taken.
+    std::uint32_t takeOwn(Block& block);
+    // All the items of the block not yet begun, from the back, from `word` on.
+    std::uint32_t takeFromBack(Block& block, std::uint64_t word);
+    // The caller's: takes from the blocks that have not changed since it last looked.
+    std::uint32_t takeFromHeldUp();
 
     std::vector<Block> blocks_;
+    // The caller's: each block's word when it last looked, or set it.
+    std::vector<std::uint64_t> lastSeen_;
     std::atomic<const std::function<void(std::size_t)>*> task_{nullptr};
-    // The items of the task done so far, added once by each thread when it finds no more to
-    // take: the caller waits on this one line, not on one line per thread.
+    // The items of the task the workers have done, added once by each when its block is done:
+    // the caller waits on this one line, not on one line per thread.
     alignas(64) std::atomic<std::uint32_t> itemsDone_{0};
-    // Raised once per task and once to stop; the workers wait on it.
+    std::uint32_t items_ = 0;
+    // Raised once per task and once to stop; sleeping workers wait on it.
     alignas(64) std::atomic<std::uint32_t> taskNumber_{0};
     std::atomic<bool> stopping_{false};
+    // Workers asleep on the task number: only then does a new task cost a call to wake them.
+    alignas(64) std::atomic<std::uint32_t> sleepers_{0};
     std::vector<std::jthread> workers_;
 };
 
