@@ -37,7 +37,7 @@ struct Outputs {
     // std::vector<bool> has no bools to point at.
     struct Flags {
         explicit Flags(std::size_t n) : values(new bool[n]{}) {}
-        bool* get() { return values.get(); }
+        bool* get() const { return values.get(); }
         std::unique_ptr<bool[]> values;
     };
 
@@ -63,6 +63,7 @@ void batchStep(benchmark::State& state) {
     EpisodeBatch batch(episodes, threadsOf(state), ObservationKind::state, std::nullopt);
     Outputs outputs(static_cast<std::size_t>(episodes), ObservationKind::state);
     std::vector<std::optional<std::uint64_t>> seeds;
+    seeds.reserve(static_cast<std::size_t>(episodes));
     for (int i = 0; i < episodes; ++i) {
         seeds.emplace_back(1 + i);
     }
