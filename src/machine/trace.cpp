@@ -84,18 +84,29 @@ constexpr auto wholeDigits = [] {
     return table;
 }();
 
-// Comparing the bits, not the values, keeps minus zero, whose shortest form is "-0", off the
-// table.
-inline bool inTable(float value, int whole) {
-    return std::bit_cast<std::uint32_t>(static_cast<float>(whole)) ==
-           std::bit_cast<std::uint32_t>(value);
-}
-
-inline char* writeTableNumber(char* at, int whole) {
-    const int place = whole + tableWholeMax;
-    const TableEntry& digits = wholeDigits[static_cast<std::size_t>(place)];
+inline char* writeTableNumber(char* at, std::uint32_t place) {
+    const TableEntry& digits = wholeDigits[place];
     std::memcpy(at, digits.data(), digits.size());
     return at + static_cast<unsigned char>(digits.back());
+}
+
+// A float below 2^22 in magnitude plus 1.5 x 2^23 falls where floats are one apart: the sum is
+// the float rounded to a whole number, counted in the low bits of the sum's own bits, and
+// taking the shift off again gives that whole number exactly. Anything larger, infinite or
+// not a number lands far from the table's places.
+constexpr float roundingShift = 12582912.0f;
+constexpr std::uint32_t tableStartBits =
+    std::bit_cast<std::uint32_t>(roundingShift - static_cast<float>(tableWholeMax));
+
+// The place in the table of a whole number within it, or a place past the table's end.
+// Comparing the bits, not the values, keeps minus zero, whose shortest form is "-0", off the
+// table: it rounds to plus zero.
+inline std::uint32_t tablePlace(float value) {
+    const float shifted = value + roundingShift;
+    const std::uint32_t place = std::bit_cast<std::uint32_t>(shifted) - tableStartBits;
+    const bool whole = std::bit_cast<std::uint32_t>(shifted - roundingShift) ==
+                       std::bit_cast<std::uint32_t>(value);
+    return whole ? place : static_cast<std::uint32_t>(wholeDigits.size());
 }
 
 // A whole number of at most five digits comes out of the shortest form as its plain digits, so
@@ -160,11 +171,9 @@ char* writeFewDecimals(char* at, float value) {
 }
 
 inline char* writeNumber(char* at, float value) {
-    if (std::fabs(value) <= static_cast<float>(tableWholeMax)) [[likely]] {
-        const int whole = static_cast<int>(value);
-        if (inTable(value, whole)) [[likely]] {
-            return writeTableNumber(at, whole);
-        }
+    const std::uint32_t place = tablePlace(value);
+    if (place < wholeDigits.size()) [[likely]] {
+        return writeTableNumber(at, place);
     }
     if (char* end = writeFewDecimals(at, value)) {
         return end;
@@ -277,10 +286,21 @@ std::size_t lineCapacity(const KeyText& key, const std::vector<ToneStart>& tones
            tones.size() * (3 * maxNumberChars + toneTextChars) + pieceBytes;
 }
 
-// Grows the string by the longest line these counts can give, has the line written into that
-// room, then cuts the string to what was written.
+// A line that may be this long, as all are but those with many tones, is written on the stack
+// and appended in one copy: growing the string for it first would fill the room with zeros for
+// every line, twice as many bytes as the line has.
+constexpr std::size_t stackLineChars = 4096;
+
+// Has the line written into room for the longest line these counts can give, and appends what
+// was written.
 template <typename Write>
 void appendLine(std::string& out, std::size_t capacity, Write write) {
+    if (capacity <= stackLineChars) {
+        std::array<char, stackLineChars> room;
+        const char* const end = write(room.data());
+        out.append(room.data(), static_cast<std::size_t>(end - room.data()));
+        return;
+    }
     const std::size_t start = out.size();
     out.resize(start + capacity);
     char* const end = write(out.data() + start);
