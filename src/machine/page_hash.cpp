@@ -104,17 +104,12 @@ LitBlocks litBlocks(const LitParts& lit) {
         const int first = area.offset / blockBytes;
         markArea(blocks, first, (area.offset + area.width - 1) / blockBytes - first + 1, area.rows);
     }
-    // The offsets are checked all together first, so that marking them takes no branch.
-    std::uint16_t highest = 0;
     for (const std::uint16_t offset : lit.pixels) {
-        highest = std::max(highest, offset);
-    }
-    if (highest >= pageBytes) {
-        return allBlocks();
-    }
-    for (const std::uint16_t offset : lit.pixels) {
-        const unsigned block = offset / blockBytes;
-        blocks[block / 64] |= 1ULL << (block % 64);
+        if (offset >= pageBytes) {
+            return allBlocks();
+        }
+        const int block = offset / blockBytes;
+        blocks[static_cast<std::size_t>(block / 64)] |= 1ULL << (block % 64);
     }
     return blocks;
 }
