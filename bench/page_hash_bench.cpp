@@ -77,6 +77,12 @@ void pageHashOfShownPages(benchmark::State& state) {
 }
 BENCHMARK(pageHashOfShownPages);
 
+// Which blocks the display's lists mark, alone: the first step of either way.
+void litBlocksOfShownPages(benchmark::State& state) {
+    hashPages(state, [](const ShownPage& shown) { return page_hash::litBlocks(shown.lit()); });
+}
+BENCHMARK(litBlocksOfShownPages);
+
 void pageHashByWords(benchmark::State& state) {
     hashPages(state, [](const ShownPage& shown) {
         return page_hash::hashByWords(shown.page, page_hash::litBlocks(shown.lit()));

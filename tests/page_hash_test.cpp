@@ -154,6 +154,20 @@ TEST(PageHash, AreasPastTheRowsEnd) {
     EXPECT_TRUE(hashedRight(page, LitParts{pastTheBottom, {}}));
 }
 
+// A listed pixel past the page's end, which the display never lists, is taken as the whole
+// page too: neither a pixel missed elsewhere nor a read past the page.
+TEST(PageHash, PixelsPastThePageEnd) {
+    Page page{};
+    page[100] = 7;
+    page[63999] = 2;
+    for (const std::uint16_t past : {std::uint16_t{64000}, std::uint16_t{65535}}) {
+        const std::vector<std::uint16_t> pixels{63999, past, 5};
+        const LitParts lit{{}, pixels};
+        EXPECT_EQ(page_hash::litBlocks(lit), page_hash::litBlocks(LitParts{{}, {}, true})) << past;
+        EXPECT_TRUE(hashedRight(page, lit)) << past;
+    }
+}
+
 // The blocks marked for areas and pixels are exactly those their pixels fall in, wherever they
 // lie against the blocks, the rows and the words of bits: found here one pixel at a time.
 TEST(PageHash, LitBlocksOfAreasAndPixels) {

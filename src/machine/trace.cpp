@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "machine/page_hash.hpp"
 #include "world/game.hpp"
@@ -22,9 +23,10 @@ namespace {
 constexpr std::size_t maxFloatChars = 16;
 constexpr std::size_t maxNumberChars = 32;
 
-// A field's name with its punctuation, padded so that it is always copied in one move of the
-// same size: the bytes past its end are written over by what follows or cut off at the end.
+// A field's name with its punctuation, padded so that it is copied in whole words: the bytes
+// past its end are written over by what follows or cut off at the end.
 constexpr std::size_t pieceBytes = 32;
+constexpr std::size_t copyWordBytes = 8;
 struct Piece {
     std::array<char, pieceBytes> text{};
     std::size_t size = 0;
@@ -38,6 +40,21 @@ constexpr Piece piece(std::initializer_list<std::string_view> parts) {
         }
     }
     return made;
+}
+
+// The line is written through a pointer passed from call to call, not one kept in an object:
+// a store through a char pointer may change any object, so a pointer kept in one would be
+// stored and read back around every byte written.
+template <std::size_t size>
+char* put(char* at, const std::array<char, pieceBytes>& text) {
+    constexpr std::size_t bytes = (size + copyWordBytes - 1) / copyWordBytes * copyWordBytes;
+    std::memcpy(at, text.data(), bytes);
+    return at + size;
+}
+
+char* put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
 }
 
 // Whole numbers up to this magnitude, nearly every number of the line, are copied from a table
@@ -67,46 +84,101 @@ constexpr auto wholeDigits = [] {
     return table;
 }();
 
-// Comparing the bits, not the values, keeps minus zero, whose shortest form is "-0", off the
-// table.
-inline bool inTable(float value, int whole) {
-    return std::bit_cast<std::uint32_t>(static_cast<float>(whole)) ==
-           std::bit_cast<std::uint32_t>(value);
-}
-
-inline char* writeTableNumber(char* at, int whole) {
-    const int place = whole + tableWholeMax;
-    const TableEntry& digits = wholeDigits[static_cast<std::size_t>(place)];
+inline char* writeTableNumber(char* at, std::uint32_t place) {
+    const TableEntry& digits = wholeDigits[place];
     std::memcpy(at, digits.data(), digits.size());
     return at + static_cast<unsigned char>(digits.back());
 }
 
+// A float below 2^22 in magnitude plus 1.5 x 2^23 falls where floats are one apart: the sum is
+// the float rounded to a whole number, counted in the low bits of the sum's own bits, and
+// taking the shift off again gives that whole number exactly. Anything larger, infinite or
+// not a number lands far from the table's places.
+constexpr float roundingShift = 12582912.0f;
+constexpr std::uint32_t tableStartBits =
+    std::bit_cast<std::uint32_t>(roundingShift - static_cast<float>(tableWholeMax));
+
+// The place in the table of a whole number within it, or a place past the table's end.
+// Comparing the bits, not the values, keeps minus zero, whose shortest form is "-0", off the
+// table: it rounds to plus zero.
+inline std::uint32_t tablePlace(float value) {
+    const float shifted = value + roundingShift;
+    const std::uint32_t place = std::bit_cast<std::uint32_t>(shifted) - tableStartBits;
+    const bool whole = std::bit_cast<std::uint32_t>(shifted - roundingShift) ==
+                       std::bit_cast<std::uint32_t>(value);
+    return whole ? place : static_cast<std::uint32_t>(wholeDigits.size());
+}
+
 // A whole number of at most five digits comes out of the shortest form as its plain digits, so
 // the integer conversion, which is much cheaper, writes it; minus zero keeps its sign that way.
-template <std::floating_point Float>
-char* writeNumberByConversion(char* at, Float value) {
-    constexpr Float plainDigitsBound = 99999;
+char* writeNumber(char* at, double value) {
+    constexpr double plainDigitsBound = 99999;
     if (value >= -plainDigitsBound && value <= plainDigitsBound) {
         const int whole = static_cast<int>(value);
-        if (static_cast<Float>(whole) == value && (whole != 0 || !std::signbit(value))) {
+        if (static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value))) {
             return std::to_chars(at, at + maxNumberChars, whole).ptr;
         }
     }
     return std::to_chars(at, at + maxNumberChars, value).ptr;
 }
 
-inline char* writeNumber(char* at, float value) {
-    if (std::fabs(value) <= static_cast<float>(tableWholeMax)) [[likely]] {
-        const int whole = static_cast<int>(value);
-        if (inTable(value, whole)) [[likely]] {
-            return writeTableNumber(at, whole);
-        }
+// Floats of this magnitude with at most two decimals, such as the clock's readings and the
+// positions between whole pixels, are written from digits found exactly, without the general
+// conversion. Their plain form is always shorter than the one with an exponent.
+constexpr float fewDecimalsLeast = 0.01f;
+constexpr float fewDecimalsBound = 100000;
+constexpr std::int64_t hundredthsPerOne = 100;
+
+// The shortest form of a float is the fewest digits that read back as it: the fewest decimals
+// of a number within its rounding interval. Below the bound the interval is narrower than a
+// hundredth (a float's step there is at most 1/128), so it holds at most one number of
+// hundredths. When it holds one, strictly inside, that number with its zeros at the end cut
+// off is the shortest form, since any number of fewer decimals is a number of hundredths too.
+// Otherwise (none, or one on an end, where the halfway rule decides) this gives up and returns
+// null.
+char* writeFewDecimals(char* at, float value) {
+    const float magnitude = std::fabs(value);
+    if (!(magnitude >= fewDecimalsLeast && magnitude < fewDecimalsBound)) {
+        return nullptr;
     }
-    return writeNumberByConversion(at, value);
+    // Halfway to the neighbouring floats, one below and one above: exact as doubles, as are
+    // their products with 100 (at most 25 and 32 significant bits).
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude);
+    const double scale = static_cast<double>(hundredthsPerOne);
+    const double low =
+        (static_cast<double>(magnitude) + static_cast<double>(std::bit_cast<float>(bits - 1))) *
+        (scale / 2);
+    const double high =
+        (static_cast<double>(magnitude) + static_cast<double>(std::bit_cast<float>(bits + 1))) *
+        (scale / 2);
+    // Both are positive, so the conversion rounds down.
+    const std::int64_t hundredths = static_cast<std::int64_t>(high);
+    if (!(static_cast<double>(hundredths) > low && static_cast<double>(hundredths) < high)) {
+        return nullptr;
+    }
+    if (value < 0) {
+        *at++ = '-';
+    }
+    at = std::to_chars(at, at + maxNumberChars, hundredths / hundredthsPerOne).ptr;
+    const int fraction = static_cast<int>(hundredths % hundredthsPerOne);
+    if (fraction != 0) {
+        at[0] = '.';
+        at[1] = static_cast<char>('0' + fraction / 10);
+        at[2] = static_cast<char>('0' + fraction % 10);
+        at += fraction % 10 != 0 ? 3 : 2;
+    }
+    return at;
 }
 
-char* writeNumber(char* at, double value) {
-    return writeNumberByConversion(at, value);
+inline char* writeNumber(char* at, float value) {
+    const std::uint32_t place = tablePlace(value);
+    if (place < wholeDigits.size()) [[likely]] {
+        return writeTableNumber(at, place);
+    }
+    if (char* end = writeFewDecimals(at, value)) {
+        return end;
+    }
+    return std::to_chars(at, at + maxNumberChars, value).ptr;
 }
 
 template <std::integral Integer>
@@ -214,110 +286,117 @@ std::size_t lineCapacity(const KeyText& key, const std::vector<ToneStart>& tones
            tones.size() * (3 * maxNumberChars + toneTextChars) + pieceBytes;
 }
 
-// Writes the line into the end of a string grown to the longest line these counts can give,
-// then cuts the string to what was written; numbers are written so that they read back as
-// exactly the stored value.
-class LineWriter {
-public:
-    LineWriter(std::string& out, std::size_t capacity) : out_(out), start_(out.size()) {
-        out_.resize(start_ + capacity);
-        at_ = out_.data() + start_;
-    }
-    LineWriter(const LineWriter&) = delete;
-    LineWriter& operator=(const LineWriter&) = delete;
-    ~LineWriter() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+// A line that may be this long, as all are but those with many tones, is written on the stack
+// and appended in one copy: growing the string for it first would fill the room with zeros for
+// every line, twice as many bytes as the line has.
+constexpr std::size_t stackLineChars = 4096;
 
-    LineWriter& raw(std::string_view text) {
-        std::memcpy(at_, text.data(), text.size());
-        at_ += text.size();
-        return *this;
+// Has the line written into room for the longest line these counts can give, and appends what
+// was written.
+template <typename Write>
+void appendLine(std::string& out, std::size_t capacity, Write write) {
+    if (capacity <= stackLineChars) {
+        std::array<char, stackLineChars> room;
+        const char* const end = write(room.data());
+        out.append(room.data(), static_cast<std::size_t>(end - room.data()));
+        return;
     }
-    LineWriter& raw(const Piece& text) {
-        std::memcpy(at_, text.text.data(), pieceBytes);
-        at_ += text.size;
-        return *this;
-    }
-    template <typename Number>
-    LineWriter& number(Number value) {
-        at_ = writeNumber(at_, value);
-        return *this;
-    }
-    template <auto& fields, auto& pieces, typename Record>
-    LineWriter& record(const Record& record) {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            raw(pieces[i]).number(record.*fields[i].member);
-        }
-        *at_++ = '}';
-        return *this;
-    }
-
-private:
-    std::string& out_;
-    std::size_t start_;
-    char* at_ = nullptr;
-};
-
-void writeClockFields(LineWriter& line, Game& game, const std::vector<ToneStart>& tones) {
-    Platform& platform = game.platform;
-    line.raw(",\"time\":").number(platform.host.now());
-    line.raw(",\"clock\":").number(platform.clock());
-    line.raw(",\"rng\":").number(platform.generator.state());
-    line.raw(",\"tones\":[");
-    for (std::size_t i = 0; i < tones.size(); ++i) {
-        line.raw(i == 0 ? "[" : ",[")
-            .number(tones[i].frequencyHz)
-            .raw(",")
-            .number(tones[i].durationTicks)
-            .raw(",")
-            .number(tones[i].start)
-            .raw("]");
-    }
-    line.raw("]");
+    const std::size_t start = out.size();
+    out.resize(start + capacity);
+    char* const end = write(out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-void writeState(LineWriter& line, const GameState& s) {
-    line.raw(",\"state\":").record<stateFields, statePieces>(s);
-    line.raw(",\"shieldOrb\":").record<shieldOrbFields, shieldOrbPieces>(s.shieldOrb);
-    line.raw(",\"energyOrbs\":[");
-    for (std::size_t i = 0; i < s.energyOrbs.size(); ++i) {
-        line.raw(i == 0 ? "" : ",").record<energyOrbFields, energyOrbPieces>(s.energyOrbs[i]);
+// Each field's name and number in turn, unrolled, so that every name is copied by a move of
+// its own length known beforehand.
+template <auto& fields, auto& pieces, typename Record>
+char* writeRecord(char* at, const Record& record) {
+    [&]<std::size_t... i>(std::index_sequence<i...>) {
+        ((at = writeNumber(put<pieces[i].size>(at, pieces[i].text), record.*fields[i].member)),
+         ...);
     }
-    line.raw("],\"hazards\":[");
-    for (std::size_t i = 0; i < s.hazards.size(); ++i) {
-        line.raw(i == 0 ? "" : ",").record<hazardFields, hazardPieces>(s.hazards[i]);
+    (std::make_index_sequence<fields.size()>());
+    *at = '}';
+    return at + 1;
+}
+
+template <auto& fields, auto& pieces, typename Record, std::size_t count>
+char* writeRecords(char* at, const std::array<Record, count>& records) {
+    *at++ = '[';
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            *at++ = ',';
+        }
+        at = writeRecord<fields, pieces>(at, records[i]);
     }
-    line.raw("]");
+    *at = ']';
+    return at + 1;
+}
+
+char* writeClockFields(char* at, Game& game, const std::vector<ToneStart>& tones) {
+    Platform& platform = game.platform;
+    at = writeNumber(put(at, ",\"time\":"), platform.host.now());
+    at = writeNumber(put(at, ",\"clock\":"), platform.clock());
+    at = writeNumber(put(at, ",\"rng\":"), platform.generator.state());
+    at = put(at, ",\"tones\":[");
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        at = put(at, i == 0 ? "[" : ",[");
+        at = writeNumber(at, tones[i].frequencyHz);
+        *at++ = ',';
+        at = writeNumber(at, tones[i].durationTicks);
+        *at++ = ',';
+        at = writeNumber(at, tones[i].start);
+        *at++ = ']';
+    }
+    *at = ']';
+    return at + 1;
+}
+
+char* writeState(char* at, const GameState& s) {
+    at = writeRecord<stateFields, statePieces>(put(at, ",\"state\":"), s);
+    at = writeRecord<shieldOrbFields, shieldOrbPieces>(put(at, ",\"shieldOrb\":"), s.shieldOrb);
+    at = writeRecords<energyOrbFields, energyOrbPieces>(put(at, ",\"energyOrbs\":"), s.energyOrbs);
+    return writeRecords<hazardFields, hazardPieces>(put(at, ",\"hazards\":"), s.hazards);
+}
+
+char* writePageHash(char* at, const Display& display) {
+    const std::uint64_t value = pageHash(display.shownPage(), display.shownLitParts());
+    for (int i = 0; i < 16; ++i) {
+        at[i] = "0123456789abcdef"[(value >> (60 - 4 * i)) & 0xF];
+    }
+    return at + 16;
 }
 
 }  // namespace
 
 void appendFrameTraceLine(std::string& out, long long frame, Game& game,
                           const std::vector<ToneStart>& tones) {
-    LineWriter line(out, lineCapacity(game.state.key, tones));
-    line.raw("{\"frame\":").number(frame).raw(",\"key\":[");
     const KeyText& key = game.state.key;
-    for (int i = 0; i < key.size(); ++i) {
-        line.raw(i == 0 ? "" : ",").number(static_cast<int>(key[i]));
-    }
-    line.raw("]");
-    writeClockFields(line, game, tones);
-
-    char hash[16];
-    const Display& display = game.platform.display;
-    const std::uint64_t value = pageHash(display.shownPage(), display.shownLitParts());
-    for (int i = 0; i < 16; ++i) {
-        hash[i] = "0123456789abcdef"[(value >> (60 - 4 * i)) & 0xF];
-    }
-    line.raw(",\"screen\":\"").raw(std::string_view(hash, sizeof hash)).raw("\"");
-    writeState(line, game.state);
-    line.raw("}");
+    appendLine(out, lineCapacity(key, tones), [&](char* at) {
+        at = writeNumber(put(at, "{\"frame\":"), frame);
+        at = put(at, ",\"key\":[");
+        for (int i = 0; i < key.size(); ++i) {
+            if (i > 0) {
+                *at++ = ',';
+            }
+            at = writeNumber(at, static_cast<int>(key[i]));
+        }
+        *at++ = ']';
+        at = writeClockFields(at, game, tones);
+        at = writePageHash(put(at, ",\"screen\":\""), game.platform.display);
+        *at++ = '"';
+        at = writeState(at, game.state);
+        *at = '}';
+        return at + 1;
+    });
 }
 
 void appendExitTraceLine(std::string& out, Game& game, const std::vector<ToneStart>& tones) {
-    LineWriter line(out, lineCapacity(game.state.key, tones));
-    line.raw("{\"exit\":true");
-    writeClockFields(line, game, tones);
-    line.raw("}");
+    appendLine(out, lineCapacity(game.state.key, tones), [&](char* at) {
+        at = writeClockFields(put(at, "{\"exit\":true"), game, tones);
+        *at = '}';
+        return at + 1;
+    });
 }
 
 std::string frameTraceLine(long long frame, Game& game, const std::vector<ToneStart>& tones) {
