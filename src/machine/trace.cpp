@@ -143,8 +143,8 @@ char* writeFewDecimals(char* at, float value) {
     }
     // Halfway to the neighbouring floats, one below and one above: exact as doubles, as are
     // their products with 100 (at most 25 and 32 significant bits).
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude);
-    const double scale = static_cast<double>(hundredthsPerOne);
+    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    const auto scale = static_cast<double>(hundredthsPerOne);
     const double low =
         (static_cast<double>(magnitude) + static_cast<double>(std::bit_cast<float>(bits - 1))) *
         (scale / 2);
@@ -152,7 +152,7 @@ char* writeFewDecimals(char* at, float value) {
         (static_cast<double>(magnitude) + static_cast<double>(std::bit_cast<float>(bits + 1))) *
         (scale / 2);
     // Both are positive, so the conversion rounds down.
-    const std::int64_t hundredths = static_cast<std::int64_t>(high);
+    const auto hundredths = static_cast<std::int64_t>(high);
     if (!(static_cast<double>(hundredths) > low && static_cast<double>(hundredths) < high)) {
         return nullptr;
     }
