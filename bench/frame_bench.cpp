@@ -1,14 +1,17 @@
 // The cost of single frames, without their waits: a flight frame with every object in play, a
-// title frame, an ending frame, and the start-up. Each frame starts from the same hand-set
-// state, copied back before every iteration (a few hundred bytes), so nothing drifts away.
+// title frame, an ending frame, the start-up and a restart. Each frame starts from the same
+// hand-set state, copied back before every iteration (a few hundred bytes), so nothing drifts away.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <span>
 
 #include "busy_scene.hpp"
 #include "core/frame_loop.hpp"
 #include "instant_host.hpp"
+#include "machine/machine.hpp"
+#include "platform/clock.hpp"
 #include "world/game.hpp"
 
 namespace zemrak::bench {
@@ -72,6 +75,20 @@ void startUpFromNothing(benchmark::State& state) {
     }
 }
 BENCHMARK(startUpFromNothing);
+
+// An environment's reset in the Python module: a machine that has just drawn a flight frame
+// started again in place, and the Enter that leaves the title, whose frame is drawn in turn.
+void restartInPlace(benchmark::State& state) {
+    const TimeUnits start = startTimeUnits(12LL * 360000);
+    const Keystroke enter = Keystroke::character(keys::enter);
+    Machine machine(start);
+    for (auto _ : state) {
+        machine.restart(start);
+        machine.step(std::span(&enter, 1));
+        benchmark::DoNotOptimize(machine.state());
+    }
+}
+BENCHMARK(restartInPlace);
 
 }  // namespace
 }  // namespace zemrak::bench

@@ -11,8 +11,47 @@
 
 namespace zemrak {
 
+namespace {
+
+// Both pages blank and page 0 shown, as the display is made, each page cleared in turn as the
+// drawing page: only where its lists say something was drawn, or wholly if they overflowed.
+void blankBothPages(Display& display) {
+    display.clear();
+    display.show();
+    display.clear();
+    if (display.shownNumber() != 0) {
+        display.show();
+        display.clear();
+    }
+}
+
+}  // namespace
+
 struct Machine::Parts {
-    explicit Parts(TimeUnits start) : host(start), game(host) {}
+    explicit Parts(TimeUnits start) : host(start), game(host) { report.end = start; }
+
+    // Back to what Parts(start) holds, but for what start-up sets anew (the text colour and the
+    // images), keeping the memory. Every member of the parts, the platform and the game is named
+    // here: one added there must be reset here as well.
+    void restart(TimeUnits start) {
+        host.restart(start);
+        Platform& platform = game.platform;
+        // The host is at `start` already: the wait only reads its time, as a new platform does.
+        platform.time.waitUntil(start);
+        blankBothPages(platform.display);
+        platform.keyboard = KeyboardBuffer();
+        platform.speaker = Speaker();
+        platform.generator = Generator();
+        platform.rangePairs = RangePairTable();
+        game.state = GameState();
+        std::vector<ToneStart> tones = std::move(report.tones);
+        tones.clear();
+        report = StepReport();
+        report.tones = std::move(tones);
+        report.end = start;
+        position = RunPosition();
+        stopped = false;
+    }
 
     // A fresh report for the step about to run.
     StepReport& beginStep() {
@@ -38,7 +77,11 @@ struct Machine::Parts {
 
 Machine::Machine(TimeUnits start) : parts_(std::make_unique<Parts>(start)) {
     startUp(parts_->game);
-    parts_->report.end = start;
+}
+
+void Machine::restart(TimeUnits start) {
+    parts_->restart(start);
+    startUp(parts_->game);
 }
 
 Machine Machine::fromSaveState(std::span<const std::uint8_t> bytes) {
@@ -167,7 +210,6 @@ void Machine::load(std::span<const std::uint8_t> bytes) {
     parts->position = saved.position;
     parts->report.frame = saved.position.frame;
     parts->report.key = saved.state.key;
-    parts->report.end = saved.now;
     parts_ = std::move(parts);
 }
 

@@ -43,6 +43,9 @@ class Machine {
 public:
     // Start-up at `start`, in units since the midnight before the run.
     explicit Machine(TimeUnits start);
+    // Becomes what Machine(start) would be, its save state and every later step the same, in
+    // the memory it has: a program that plays many flights starts each again in place.
+    void restart(TimeUnits start);
     // A machine that goes on from a save state. Throws SaveStateError.
     static Machine fromSaveState(std::span<const std::uint8_t> bytes);
     Machine(Machine&&) noexcept;

@@ -4,6 +4,14 @@
 
 namespace zemrak {
 
+void VirtualHost::restart(TimeUnits start) {
+    now_ = start;
+    keys_ = {};
+    startAt_.reset();
+    tones_.clear();
+    shownAt_.reset();
+}
+
 void VirtualHost::waitUntil(TimeUnits until) {
     if (until > now_) {
         now_ = until;

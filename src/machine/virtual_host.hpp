@@ -16,6 +16,8 @@ namespace zemrak {
 class VirtualHost final : public Host {
 public:
     explicit VirtualHost(TimeUnits start) : now_(start) {}
+    // As if made anew at `start`, keeping the room the list of tones has grown to.
+    void restart(TimeUnits start);
 
     TimeUnits now() override { return now_; }
     void waitUntil(TimeUnits until) override;

@@ -24,7 +24,11 @@ bool inFlight(const GameState& state) {
 
 void Episode::reset(std::uint64_t seed) {
     seed_ = seed;
-    machine_.emplace(seedStartUnits(seed));
+    if (machine_) {
+        machine_->restart(seedStartUnits(seed));
+    } else {
+        machine_.emplace(seedStartUnits(seed));
+    }
     machine_->step(enter);
     steps_ = 0;
     ended_ = false;
