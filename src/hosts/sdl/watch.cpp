@@ -14,6 +14,7 @@
 #include "hosts/sdl/sdl_keys.hpp"
 #include "hosts/sdl/window_overlay.hpp"
 #include "hosts/shared/watch_clock.hpp"
+#include "machine/frame_output.hpp"
 #include "platform/palette.hpp"
 #include "world/game.hpp"
 
@@ -84,33 +85,16 @@ private:
                 if (player_.finished()) {
                     return;
                 }
-                pending_ = player_.playNext();
-                nextTone_ = 0;
+                pending_.emplace(player_.playNext());
             }
-            const std::optional<TimeUnits> next = nextEvent();
-            if (!next) {
-                pending_.reset();
-                continue;
-            }
-            if (*next > position) {
+            const bool allOut = pending_->putOutUntil(
+                position, [&](const ToneStart& tone) { sound(tone, position); },
+                [&] { video_.show(player_.game().platform.display.shownPage()); });
+            if (!allOut) {
                 return;
             }
-            if (nextTone_ < pending_->tones.size() && pending_->tones[nextTone_].start == *next) {
-                sound(pending_->tones[nextTone_++], position);
-            } else {
-                video_.show(player_.game().platform.display.shownPage());
-                pending_->shownAt.reset();
-            }
+            pending_.reset();
         }
-    }
-
-    std::optional<TimeUnits> nextEvent() const {
-        std::optional<TimeUnits> next = pending_->shownAt;
-        if (nextTone_ < pending_->tones.size()) {
-            const TimeUnits tone = pending_->tones[nextTone_].start;
-            next = next ? std::min(*next, tone) : tone;
-        }
-        return next;
     }
 
     // The tone at its time on the real clock, as long as the watch speed makes it. A tone
@@ -129,7 +113,7 @@ private:
         std::int64_t wake =
             now + (player_.endKnown() ? progressRefreshNanoseconds : lookAheadPauseNanoseconds);
         if (pending_) {
-            if (const std::optional<TimeUnits> next = nextEvent()) {
+            if (const std::optional<TimeUnits> next = pending_->nextDue()) {
                 wake = std::min(wake, clock_.realTimeOf(*next));
             }
         }
@@ -226,14 +210,13 @@ private:
         if (!clock_.paused() || ended_) {
             return;
         }
-        while (!pending_ || !pending_->shownAt) {
+        while (!pending_ || !pending_->frame().shownAt) {
             if (player_.finished()) {
                 return;
             }
-            pending_ = player_.playNext();
-            nextTone_ = 0;
+            pending_.emplace(player_.playNext());
         }
-        const TimeUnits shown = *pending_->shownAt;
+        const TimeUnits shown = *pending_->frame().shownAt;
         clock_.set(shown, now);
         playDue(shown);
         showStatus(false);
@@ -278,8 +261,7 @@ private:
     AudioOutput* audio_;
     const TimeOfDayClock& real_;
     WatchClock clock_;
-    std::optional<PlayedFrame> pending_;
-    std::size_t nextTone_ = 0;
+    std::optional<FrameOutput> pending_;
     WatchStatus status_;
     std::int64_t statusShownAt_ = 0;
     bool ended_ = false;

@@ -75,7 +75,7 @@ std::optional<std::int64_t> PageWatch::tick() {
     std::int64_t wake =
         time + (player_.endKnown() ? progressRefreshNanoseconds : lookAheadPauseNanoseconds);
     if (!still) {
-        const std::optional<TimeUnits> next = pending_ ? nextEvent() : player_.endTime();
+        const std::optional<TimeUnits> next = pending_ ? pending_->nextDue() : player_.endTime();
         if (next) {
             wake = std::min(wake, clock_.realTimeOf(*next));
         }
@@ -89,41 +89,24 @@ void PageWatch::playDue(TimeUnits position) {
             if (player_.finished()) {
                 return;
             }
-            pending_ = player_.playNext();
-            nextTone_ = 0;
+            pending_.emplace(player_.playNext());
             if (trace_) {
+                const std::vector<ToneStart>& tones = pending_->frame().tones;
                 if (!player_.finished()) {
-                    trace_->writeLine(
-                        frameTraceLine(player_.frame(), player_.game(), pending_->tones));
+                    trace_->writeLine(frameTraceLine(player_.frame(), player_.game(), tones));
                 } else if (player_.end().kind == RecordingEnd::Kind::escape) {
-                    trace_->writeLine(exitTraceLine(player_.game(), pending_->tones));
+                    trace_->writeLine(exitTraceLine(player_.game(), tones));
                 }
             }
         }
-        const std::optional<TimeUnits> next = nextEvent();
-        if (!next) {
-            pending_.reset();
-            continue;
-        }
-        if (*next > position) {
+        const bool allOut = pending_->putOutUntil(
+            position, [&](const ToneStart& tone) { sound(tone, position); },
+            [&] { zemrak_show_page(player_.game().platform.display.shownPage().data()); });
+        if (!allOut) {
             return;
         }
-        if (nextTone_ < pending_->tones.size() && pending_->tones[nextTone_].start == *next) {
-            sound(pending_->tones[nextTone_++], position);
-        } else {
-            zemrak_show_page(player_.game().platform.display.shownPage().data());
-            pending_->shownAt.reset();
-        }
+        pending_.reset();
     }
-}
-
-std::optional<TimeUnits> PageWatch::nextEvent() const {
-    std::optional<TimeUnits> next = pending_->shownAt;
-    if (nextTone_ < pending_->tones.size()) {
-        const TimeUnits tone = pending_->tones[nextTone_].start;
-        next = next ? std::min(*next, tone) : tone;
-    }
-    return next;
 }
 
 // The tone at its time on the real clock, as long as the watch speed makes it. A tone passed

@@ -10,6 +10,7 @@
 #include "hosts/shared/time_of_day.hpp"
 #include "hosts/shared/watch_clock.hpp"
 #include "hosts/web/page_lines.hpp"
+#include "machine/frame_output.hpp"
 #include "machine/key_script.hpp"
 #include "machine/recording_player.hpp"
 
@@ -42,7 +43,6 @@ public:
 
 private:
     void playDue(TimeUnits position);
-    std::optional<TimeUnits> nextEvent() const;
     void sound(const ToneStart& tone, TimeUnits position);
     void seek(TimeUnits target, std::int64_t now);
     // Tells the page how far the watch has played, and at the end how it ended.
@@ -51,8 +51,7 @@ private:
     TimeOfDayClock real_;
     RecordingPlayer player_;
     WatchClock clock_;
-    std::optional<PlayedFrame> pending_;
-    std::size_t nextTone_ = 0;
+    std::optional<FrameOutput> pending_;
     std::optional<SoundStream> sound_;
     std::vector<std::int16_t> soundBlock_;
     std::optional<PageLines> trace_;
