@@ -7,19 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "expected_keys.hpp"
 #include "machine/key_translation.hpp"
 #include "machine/live_keyboard.hpp"
 #include "machine/typematic.hpp"
 
 namespace zemrak {
 namespace {
-
-constexpr std::optional<Keystroke> chr(int code) {
-    return Keystroke::character(static_cast<std::uint8_t>(code));
-}
-constexpr std::optional<Keystroke> ext(int scanCode) {
-    return Keystroke::extended(static_cast<std::uint8_t>(scanCode));
-}
 
 KeyPress key(PcKey pcKey) {
     return {pcKey};
@@ -44,11 +38,7 @@ KeyPress numLock(KeyPress press) {
     return press;
 }
 
-const KeyMeaning typesText{HostCommand::none, std::nullopt, true};
 const KeyMeaning nothing{};
-KeyMeaning types(std::optional<Keystroke> keystroke) {
-    return {HostCommand::none, keystroke, false};
-}
 KeyMeaning command(HostCommand hostCommand) {
     return {hostCommand, std::nullopt, false};
 }

@@ -6,19 +6,10 @@
 
 #include <optional>
 
+#include "expected_keys.hpp"
+
 namespace zemrak {
 namespace {
-
-constexpr std::optional<Keystroke> chr(int code) {
-    return Keystroke::character(static_cast<std::uint8_t>(code));
-}
-constexpr std::optional<Keystroke> ext(int scanCode) {
-    return Keystroke::extended(static_cast<std::uint8_t>(scanCode));
-}
-const KeyMeaning typesText{HostCommand::none, std::nullopt, true};
-KeyMeaning types(std::optional<Keystroke> keystroke) {
-    return {HostCommand::none, keystroke, false};
-}
 
 KeyPress held(bool shift, bool ctrl, bool alt) {
     KeyPress press;
