@@ -106,16 +106,14 @@ def test_an_observation_reshaped_in_place_is_not_handed_out_again():
 @pytest.mark.parametrize(
     ("num_envs", "num_threads", "used"),
     [
-        (64, 15, 13),  # 5 environments a thread at most either way
-        (64, 16, 16),
+        (64, 15, 15),
         (64, 8, 8),
-        (6, 4, 3),
-        (7, 3, 3),
-        (2, 8, 2),
+        (2, 8, 2),  # one environment a thread at most
         (1, 4, 1),
     ],
 )
-def test_a_batch_steps_on_the_fewest_threads_that_give_no_thread_more(num_envs, num_threads, used):
+def test_a_batch_steps_on_the_threads_asked_for_but_one_environment_a_thread_at_most(
+        num_envs, num_threads, used):
     assert zemrak.VectorEnv(num_envs, num_threads=num_threads).num_threads == used
 
 

@@ -87,5 +87,34 @@ TEST(WorkerPool, TheCallerTakesTheBlockOfAThreadHeldUpInAnItem) {
     }
 }
 
+// A thread whose items take 25 times as long, as on a core shared with other work: items move
+// from its block until it keeps one, the least a block keeps. (The caller is that thread
+// here: the others' items it would take, were they the slow ones, would hide what moved.)
+TEST(WorkerPool, ItemsMoveFromAThreadThatRunsSlowerUntilItKeepsOne) {
+    constexpr std::size_t items = 12;
+    WorkerPool pool(3, items);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> callersItems{0};
+    const std::function<void(std::size_t)> run = [&](std::size_t) {
+        if (std::this_thread::get_id() == caller) {
+            ++callersItems;
+            busyFor(std::chrono::microseconds(100));
+        } else {
+            busyFor(std::chrono::microseconds(4));
+        }
+    };
+    for (int task = 0; task < 300; ++task) {
+        pool.run(run);
+    }
+    int tasksWithOne = 0;
+    for (int task = 0; task < 100; ++task) {
+        callersItems = 0;
+        pool.run(run);
+        tasksWithOne += callersItems == 1 ? 1 : 0;
+    }
+    // The caller also runs the items of a worker held up off its core.
+    EXPECT_GE(tasksWithOne, 90);
+}
+
 }  // namespace
 }  // namespace zemrak

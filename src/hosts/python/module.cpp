@@ -468,8 +468,7 @@ private:
         return numEnvs;
     }
 
-    // 0 threads: one per core, but no more than there are environments; the batch may use
-    // fewer.
+    // 0 threads: one per core; no more than there are environments.
     static int threadCount(int numEnvs, int numThreads) {
         if (numThreads < 0) {
             throw py::value_error("num_threads must be 0 (one per core) or more");
@@ -672,9 +671,9 @@ truncations, infos), arrays with one entry per environment. An environment whose
 ended in the last step is reset instead, its action ignored.)")
         .def_property_readonly("num_envs", &PyVectorEnv::numEnvs)
         .def_property_readonly("num_threads", &PyVectorEnv::numThreads,
-                               "The threads that step, the caller's included: the fewest "
-                               "up to the num_threads asked for that leave none more "
-                               "environments.")
+                               "The threads that step, the caller's included: the "
+                               "num_threads asked for, or one an environment if there are "
+                               "fewer environments.")
         .def_property_readonly("obs_type", &PyVectorEnv::obsType)
         .def_property_readonly("max_episode_steps", &PyVectorEnv::maxSteps);
 }

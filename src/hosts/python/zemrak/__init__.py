@@ -191,10 +191,10 @@ class Env(_EnvCore, *_env_bases):
 class VectorEnv(_VectorEnvCore, *_vector_env_bases):
     """``num_envs`` flights stepped at once on ``num_threads`` C++ threads (0: one per core).
 
-    ``num_threads`` is the most: a batch steps on the fewest threads that leave no thread more
-    environments than all of them would (64 environments on 15 threads: 13 threads of 4 or 5),
-    which ``num_threads`` then reads. Each thread steps the same environments from call to
-    call. The GIL is released while the threads step. Actions, observations, rewards and the flags
+    No more threads step than there are environments (``num_threads`` reads the threads used).
+    Each thread steps the same environments from call to call, but for a few that move now and
+    then from a thread that runs slower to one that runs faster. The GIL is released while the
+    threads step. Actions, observations, rewards and the flags
     are NumPy arrays with one entry per environment; ``infos`` is a dict of such arrays with
     the keys of ``Env``'s ``info``. Environment ``i`` gives exactly what an ``Env`` would,
     given the same seeds and actions, whatever the number of threads.
