@@ -69,11 +69,11 @@ void batchStep(benchmark::State& state) {
     }
     batch.reset(seeds, outputs.pointers());
     std::mt19937 generator(1);
-    std::uniform_int_distribution<std::int64_t> action(0, actionCount - 1);
-    std::vector<std::vector<std::int64_t>> actions(512);
-    for (std::vector<std::int64_t>& row : actions) {
+    std::uniform_int_distribution<int> action(0, actionCount - 1);
+    std::vector<std::vector<std::uint8_t>> actions(512);
+    for (std::vector<std::uint8_t>& row : actions) {
         for (int i = 0; i < episodes; ++i) {
-            row.push_back(action(generator));
+            row.push_back(static_cast<std::uint8_t>(action(generator)));
         }
     }
     std::size_t call = 0;

@@ -1,50 +1,99 @@
 #include "hosts/python/episode_batch.hpp"
 
-#include <exception>
-#include <functional>
 #include <stdexcept>
 
 namespace zemrak {
 
+namespace {
+
+bool sameOutputs(const BatchOutputs& a, const BatchOutputs& b) {
+    return a.observations == b.observations && a.rewards == b.rewards &&
+           a.terminated == b.terminated && a.truncated == b.truncated && a.frames == b.frames &&
+           a.energies == b.energies && a.outcomes == b.outcomes &&
+           a.generatorStates == b.generatorStates;
+}
+
+template <typename T>
+bool sameSpan(std::span<const T> a, std::span<const T> b) {
+    return a.data() == b.data() && a.size() == b.size();
+}
+
+}  // namespace
+
 EpisodeBatch::EpisodeBatch(int episodes, int threads, ObservationKind kind,
                            std::optional<long long> maxSteps)
-    : kind_(kind), pool_(threads, static_cast<std::size_t>(episodes)) {
+    : kind_(kind),
+      reports_(static_cast<std::size_t>(episodes)),
+      failures_(static_cast<std::size_t>(episodes)),
+      task_([this](std::size_t i) { runOne(i); }),
+      pool_(threads, static_cast<std::size_t>(episodes)) {
     slots_.reserve(static_cast<std::size_t>(episodes));
     for (int i = 0; i < episodes; ++i) {
         slots_.emplace_back(maxSteps);
     }
-    reports_.resize(slots_.size());
 }
 
-template <typename Work>
-void EpisodeBatch::forEach(const BatchOutputs& out, Work&& work) {
-    const std::size_t observationSize = observationBytes(kind_);
-    std::vector<std::exception_ptr> failures(slots_.size());
-    // The observations are written where they are made: an episode's spans several lines,
-    // of which it shares only the first and last with its neighbours.
-    const std::function<void(std::size_t)> task = [&](std::size_t i) {
-        try {
-            const EpisodeStep step = work(i, slots_[i]);
-            const Episode& episode = slots_[i].episode;
-            episode.observe(kind_, {out.observations + i * observationSize, observationSize});
-            const Machine& machine = episode.machine();
-            reports_[i] = {step.reward,
-                           machine.frame(),
-                           machine.generatorState(),
-                           machine.state().energy,
-                           step.terminated,
-                           step.truncated,
-                           step.outcome};
-        } catch (...) {
-            failures[i] = std::current_exception();
+EpisodeStep EpisodeBatch::stepOrReset(std::size_t i, Slot& slot) const {
+    const CallArguments& arguments = arguments_;
+    if (arguments.call == Call::reset) {
+        if (i < arguments.seeds.size() && arguments.seeds[i]) {
+            slot.episode.reset(*arguments.seeds[i]);
+        } else {
+            slot.episode.resetWithNextSeed();
         }
-    };
-    pool_.run(task);
-    for (const std::exception_ptr& failure : failures) {
+        slot.resetDue = false;
+        return EpisodeStep{};
+    }
+    EpisodeStep step;
+    if (slot.resetDue) {
+        slot.episode.resetWithNextSeed();
+    } else {
+        step = slot.episode.step(arguments.actions[i]);
+    }
+    slot.resetDue = step.terminated || step.truncated;
+    return step;
+}
+
+// The observations are written where they are made: an episode's spans several lines, of
+// which it shares only the first and last with its neighbours.
+void EpisodeBatch::runOne(std::size_t i) {
+    try {
+        Slot& slot = slots_[i];
+        const EpisodeStep step = stepOrReset(i, slot);
+        const std::size_t observationSize = observationBytes(kind_);
+        slot.episode.observe(kind_,
+                             {arguments_.out.observations + i * observationSize, observationSize});
+        const Machine& machine = slot.episode.machine();
+        reports_[i] = {step.reward,
+                       machine.frame(),
+                       machine.generatorState(),
+                       machine.state().energy,
+                       step.terminated,
+                       step.truncated,
+                       step.outcome};
+    } catch (...) {
+        failures_[i] = std::current_exception();
+    }
+}
+
+void EpisodeBatch::run(const CallArguments& arguments) {
+    // Written anew, the arguments would cost every thread a fetch of their line each call.
+    if (arguments_.call != arguments.call || !sameSpan(arguments_.seeds, arguments.seeds) ||
+        !sameSpan(arguments_.actions, arguments.actions) ||
+        !sameOutputs(arguments_.out, arguments.out)) {
+        arguments_ = arguments;
+    }
+    pool_.run(task_);
+    for (std::exception_ptr& failure : failures_) {
         if (failure) {
-            std::rethrow_exception(failure);
+            const std::exception_ptr first = failure;
+            for (std::exception_ptr& each : failures_) {
+                each = nullptr;
+            }
+            std::rethrow_exception(first);
         }
     }
+    const BatchOutputs& out = arguments.out;
     for (std::size_t i = 0; i < reports_.size(); ++i) {
         const Report& report = reports_[i];
         out.rewards[i] = report.reward;
@@ -59,31 +108,14 @@ void EpisodeBatch::forEach(const BatchOutputs& out, Work&& work) {
 
 void EpisodeBatch::reset(std::span<const std::optional<std::uint64_t>> seeds,
                          const BatchOutputs& out) {
-    forEach(out, [&](std::size_t i, Slot& slot) {
-        if (i < seeds.size() && seeds[i]) {
-            slot.episode.reset(*seeds[i]);
-        } else {
-            slot.episode.resetWithNextSeed();
-        }
-        slot.resetDue = false;
-        return EpisodeStep{};
-    });
+    run({Call::reset, seeds, {}, out});
 }
 
-void EpisodeBatch::step(std::span<const std::int64_t> actions, const BatchOutputs& out) {
+void EpisodeBatch::step(std::span<const std::uint8_t> actions, const BatchOutputs& out) {
     if (!slots_.front().episode.begun()) {
         throw std::logic_error("no episode has begun: call reset() before the first step");
     }
-    forEach(out, [&](std::size_t i, Slot& slot) {
-        EpisodeStep step;
-        if (slot.resetDue) {
-            slot.episode.resetWithNextSeed();
-        } else {
-            step = slot.episode.step(actions[i]);
-        }
-        slot.resetDue = step.terminated || step.truncated;
-        return step;
-    });
+    run({Call::step, {}, actions, out});
 }
 
 }  // namespace zemrak

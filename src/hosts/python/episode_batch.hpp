@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -29,6 +31,9 @@ class EpisodeBatch {
 public:
     EpisodeBatch(int episodes, int threads, ObservationKind kind,
                  std::optional<long long> maxSteps);
+    // The pool's task holds this batch.
+    EpisodeBatch(const EpisodeBatch&) = delete;
+    EpisodeBatch& operator=(const EpisodeBatch&) = delete;
 
     int size() const { return static_cast<int>(slots_.size()); }
     int threads() const { return pool_.threads(); }
@@ -36,9 +41,11 @@ public:
 
     // Resets every episode, with its seed where one is given (an empty span: none given).
     void reset(std::span<const std::optional<std::uint64_t>> seeds, const BatchOutputs& out);
-    // Steps every episode with its action, checked beforehand to lie in 0..actionCount-1.
-    // Rethrows the first failure of an episode after all have run.
-    void step(std::span<const std::int64_t> actions, const BatchOutputs& out);
+    // Steps every episode with its action, checked beforehand to lie in 0..actionCount-1: a
+    // byte each, so that the threads read all their episodes' actions from one cache line, or
+    // a few, that the caller has just written. Rethrows the first failure of an episode after
+    // all have run.
+    void step(std::span<const std::uint8_t> actions, const BatchOutputs& out);
 
 private:
     // What an episode's last step gave beside its observation. The threads that step write
@@ -62,14 +69,32 @@ private:
         bool resetDue = false;
     };
 
-    // Runs `work(i, slot)` for each episode on the pool, which returns what the step gave, and
-    // writes the episode's observation and report; then copies the reports into the outputs.
-    template <typename Work>
-    void forEach(const BatchOutputs& out, Work&& work);
+    enum class Call { reset, step };
+    // What the threads read of a call, on cache lines of their own, and written only when it
+    // changes. Left where the caller has it, on its stack, it would share lines with what the
+    // caller's own steps write all the while, and every read of it by another thread wait
+    // for the line to come back.
+    struct alignas(64) CallArguments {
+        Call call = Call::step;
+        std::span<const std::optional<std::uint64_t>> seeds;
+        std::span<const std::uint8_t> actions;
+        BatchOutputs out{};
+    };
+
+    // Runs the call on the pool; then rethrows the first failure, or copies the reports into
+    // the outputs.
+    void run(const CallArguments& arguments);
+    // One episode's part of the call: its step or reset, its observation and its report.
+    void runOne(std::size_t i);
+    EpisodeStep stepOrReset(std::size_t i, Slot& slot) const;
 
     ObservationKind kind_;
     std::vector<Slot> slots_;
     std::vector<Report> reports_;
+    std::vector<std::exception_ptr> failures_;
+    CallArguments arguments_;
+    // The pool's task, made once, on a line of its own.
+    alignas(64) std::function<void(std::size_t)> task_;
     WorkerPool pool_;
 };
 

@@ -507,13 +507,13 @@ private:
                                       " is outside the actions 0 to 4 (none, up, down, left, "
                                       "right)");
             }
-            actions_[i] = values[i];
+            actions_[i] = static_cast<std::uint8_t>(values[i]);
         }
     }
 
     EpisodeBatch batch_;
     std::optional<long long> maxSteps_;
-    std::vector<std::int64_t> actions_;
+    std::vector<std::uint8_t> actions_;
     std::array<std::optional<Results>, 2> results_;
     std::size_t nextReplaced_ = 0;
     std::atomic<bool> busy_{false};
