@@ -176,13 +176,13 @@ void WorkerPool::balance() {
         return items * blocks_[b].itemNanoseconds;
     };
     const auto itemsOf = [&](std::size_t b) { return blocks_[b].end - blocks_[b].first; };
+    // Not before every thread has run an item.
+    if (std::ranges::any_of(blocks_,
+                            [](const Block& block) { return block.itemNanoseconds == 0; })) {
+        return;
+    }
     std::size_t longest = 0;
     std::size_t receiver = 0;
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-        if (blocks_[b].itemNanoseconds == 0) {
-            return;  // a thread that has not yet run an item
-        }
-    }
     for (std::size_t b = 1; b < blocks_.size(); ++b) {
         if (blockTime(b, itemsOf(b)) > blockTime(longest, itemsOf(longest))) {
             longest = b;
