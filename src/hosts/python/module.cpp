@@ -5,12 +5,14 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -72,6 +74,22 @@ std::span<const std::uint8_t> bytesOf(const py::buffer& bytes, py::buffer_info& 
 py::bytes toBytes(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
+
+// An outcome's name as NumPy's "<U6" holds it: six UCS-4 characters, padded with zeros;
+// each made once, since a batch writes one per environment at every step.
+using OutcomeText = std::array<std::uint32_t, 6>;
+static_assert(std::ranges::all_of(outcomeNames, [](std::string_view name) {
+    return name.size() <= std::tuple_size_v<OutcomeText>;
+}));
+constexpr std::array<OutcomeText, outcomeNames.size()> outcomeTextTable = [] {
+    std::array<OutcomeText, outcomeNames.size()> texts{};
+    for (std::size_t o = 0; o < outcomeNames.size(); ++o) {
+        for (std::size_t i = 0; i < outcomeNames[o].size(); ++i) {
+            texts[o][i] = static_cast<unsigned char>(outcomeNames[o][i]);
+        }
+    }
+    return texts;
+}();
 
 // Names made once, since an info dictionary is made at every step.
 struct InfoNames {
@@ -412,13 +430,9 @@ private:
 
         py::dict infos() {
             const InfoNames& names = infoNames();
-            auto* text = static_cast<std::uint32_t*>(outcomeTexts.mutable_data());
+            auto* text = static_cast<OutcomeText*>(outcomeTexts.mutable_data());
             for (const Outcome outcome : outcomes) {
-                const std::string_view name = outcomeNames[static_cast<std::size_t>(outcome)];
-                for (std::size_t i = 0; i < 6; ++i) {
-                    text[i] = i < name.size() ? static_cast<std::uint32_t>(name[i]) : 0;
-                }
-                text += 6;
+                *text++ = outcomeTextTable[static_cast<std::size_t>(outcome)];
             }
             py::dict info;
             info[names.frame] = frames;
