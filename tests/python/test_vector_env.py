@@ -108,11 +108,11 @@ def test_an_observation_reshaped_in_place_is_not_handed_out_again():
     [
         (64, 15, 15),
         (64, 8, 8),
-        (2, 8, 2),  # one environment a thread at most
+        (2, 8, 2),  # no more threads than environments
         (1, 4, 1),
     ],
 )
-def test_a_batch_steps_on_the_threads_asked_for_but_one_environment_a_thread_at_most(
+def test_a_batch_steps_on_the_threads_asked_for_but_no_more_than_environments(
         num_envs, num_threads, used):
     assert zemrak.VectorEnv(num_envs, num_threads=num_threads).num_threads == used
 
