@@ -69,7 +69,7 @@ def main() -> None:
     args = parser.parse_args()
 
     cores = os.cpu_count() or 1
-    # The batch may step on fewer threads than there are cores, where those are as fast.
+    # One thread a core, but no more than there are environments.
     threads = zemrak.VectorEnv(ENVS, num_threads=0).num_threads
     measures = {
         "replayFrames (zemrak-bench)": lambda: replayed_frames_per_second(args.bench),

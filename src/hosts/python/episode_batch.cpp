@@ -1,17 +1,11 @@
 #include "hosts/python/episode_batch.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zemrak {
 
 namespace {
-
-bool sameOutputs(const BatchOutputs& a, const BatchOutputs& b) {
-    return a.observations == b.observations && a.rewards == b.rewards &&
-           a.terminated == b.terminated && a.truncated == b.truncated && a.frames == b.frames &&
-           a.energies == b.energies && a.outcomes == b.outcomes &&
-           a.generatorStates == b.generatorStates;
-}
 
 template <typename T>
 bool sameSpan(std::span<const T> a, std::span<const T> b) {
@@ -79,19 +73,16 @@ void EpisodeBatch::runOne(std::size_t i) {
 void EpisodeBatch::run(const CallArguments& arguments) {
     // Written anew, the arguments would cost every thread a fetch of their line each call.
     if (arguments_.call != arguments.call || !sameSpan(arguments_.seeds, arguments.seeds) ||
-        !sameSpan(arguments_.actions, arguments.actions) ||
-        !sameOutputs(arguments_.out, arguments.out)) {
+        !sameSpan(arguments_.actions, arguments.actions) || arguments_.out != arguments.out) {
         arguments_ = arguments;
     }
     pool_.run(task_);
-    for (std::exception_ptr& failure : failures_) {
-        if (failure) {
-            const std::exception_ptr first = failure;
-            for (std::exception_ptr& each : failures_) {
-                each = nullptr;
-            }
-            std::rethrow_exception(first);
-        }
+    if (const auto failure =
+            std::ranges::find_if(failures_, [](const auto& f) { return f != nullptr; });
+        failure != failures_.end()) {
+        const std::exception_ptr first = *failure;
+        std::ranges::fill(failures_, nullptr);
+        std::rethrow_exception(first);
     }
     const BatchOutputs& out = arguments.out;
     for (std::size_t i = 0; i < reports_.size(); ++i) {

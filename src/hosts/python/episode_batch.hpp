@@ -22,6 +22,8 @@ struct BatchOutputs {
     float* energies;
     Outcome* outcomes;
     std::int64_t* generatorStates;
+
+    bool operator==(const BatchOutputs&) const = default;
 };
 
 // Many episodes stepped together on a pool of threads. An episode that ended in one step is

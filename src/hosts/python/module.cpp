@@ -686,7 +686,7 @@ ended in the last step is reset instead, its action ignored.)")
         .def_property_readonly("num_envs", &PyVectorEnv::numEnvs)
         .def_property_readonly("num_threads", &PyVectorEnv::numThreads,
                                "The threads that step, the caller's included: the "
-                               "num_threads asked for, or one an environment if there are "
+                               "num_threads asked for, or one per environment if there are "
                                "fewer environments.")
         .def_property_readonly("obs_type", &PyVectorEnv::obsType)
         .def_property_readonly("max_episode_steps", &PyVectorEnv::maxSteps);
